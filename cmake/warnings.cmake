@@ -1,0 +1,10 @@
+# Warning flags for the project's own targets only; third-party headers come in as SYSTEM.
+function(emberfrost_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local)
+  if(EMBERFROST_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  if(EMBERFROST_VALIDATE)
+    target_compile_definitions(${target} PRIVATE EMBERFROST_VALIDATE=1)
+  endif()
+endfunction()
