@@ -311,11 +311,18 @@ GameObject* Engine::cloneTree(const GameObject& source, Scene& target, Transform
 }
 
 GameObject* Engine::instantiate(const GameObject& original, Transform* parent) {
+    return instantiateInto(original, parent ? parent->gameObject().scene() : *m_active, parent);
+}
+
+GameObject* Engine::instantiateInto(const GameObject& original, Scene& target, Transform* parent) {
     if (original.destroyRequested()) {
         log::warn("Instantiate: '{}' is being destroyed", original.name());
         return nullptr;
     }
-    Scene& target = parent ? parent->gameObject().scene() : *m_active;
+    if (parent && &parent->gameObject().scene() != &target) {
+        log::warn("Instantiate: parent '{}' is not in scene '{}'", parent->gameObject().name(), target.name());
+        return nullptr;
+    }
     std::vector<std::pair<const Object*, Object*>> mapping;
     ++m_deferLifecycle;
     GameObject* root = cloneTree(original, target, parent, mapping);

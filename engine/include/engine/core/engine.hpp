@@ -107,6 +107,8 @@ public:
     GameObject* instantiate(const GameObject& original, Transform* parent = nullptr);
     GameObject* instantiate(const GameObject& original, Vec3 position, float rotation,
                             Transform* parent = nullptr);
+    /// As instantiate, into a given scene (a scene being built gets its lifecycle later).
+    GameObject* instantiateInto(const GameObject& original, Scene& scene, Transform* parent = nullptr);
     /// Destroys an object (with its subtree) or a single component at the end of the frame,
     /// or after `delay` seconds of scaled time. Requests for gone objects are ignored.
     void destroy(Object* object, float delay = 0.0f);
