@@ -10,7 +10,6 @@
 #include <cassert>
 #include <cfloat>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <system_error>
@@ -71,7 +70,8 @@ std::string columnText(sqlite3_stmt* stmt, int column) {
 DbOutcome failure(sqlite3* db, int code, std::string_view doing) {
     DbOutcome outcome;
     outcome.status = isDamage(code) ? DbStatus::Damaged : DbStatus::Failed;
-    outcome.reason = fmt::format("{}: {}", doing, db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+    const char* message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    outcome.reason = doing.empty() ? std::string(message) : fmt::format("{}: {}", doing, message);
     return outcome;
 }
 
@@ -130,12 +130,13 @@ DbOutcome checkShape(sqlite3* db, bool& create) {
 
 // Converts one row into a value, or explains why it cannot be used.
 bool readRow(sqlite3_stmt* stmt, Value& value, std::string& problem) {
-    int type = sqlite3_column_int(stmt, 1);
+    // Column types first: reading a column as a number may convert it in place.
     int storage = sqlite3_column_type(stmt, 2);
     if (sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) {
-        problem = "its type code is not a number";
+        problem = "its type code is not an integer";
         return false;
     }
+    int type = sqlite3_column_int(stmt, 1);
     switch (type) {
     case kTypeInt: {
         if (storage != SQLITE_INTEGER) break;
@@ -207,7 +208,7 @@ DbOutcome openDatabase(const fs::path& path) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        DbOutcome outcome = failure(db, rc, "opening");
+        DbOutcome outcome = failure(db, rc, "");
         outcome.status = DbStatus::Failed;
         sqlite3_close_v2(db);
         return outcome;
@@ -318,6 +319,7 @@ StoreOpenResult KeyValueStore::open(const fs::path& file) {
     // Resolve links so that every spelling of the same file shares one lock.
     fs::path path = fs::weakly_canonical(absolute, error);
     if (error) path = absolute;
+    if (fs::is_directory(path, error)) return unavailable(fmt::format("save store {} is a directory", path.string()));
 
     store_files::LockResult lock = store_files::lockExclusive(store_files::withSuffix(path, ".lock"));
     if (lock.status == store_files::LockStatus::Busy) {
@@ -473,6 +475,8 @@ bool KeyValueStore::writePending() {
         return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
     };
     if (m_clearAll && !run(m_clear, SQLITE_OK)) return false;
+    // Walking every entry beats keeping a dirty list: a save holds hundreds of keys, and the
+    // flush waits for the disk anyway.
     for (const auto& [key, entry] : m_entries) {
         if (!entry.dirty) continue;
         const Value& value = entry.value;

@@ -121,6 +121,8 @@ TEST(KeyValueStore, ValuesAndTypesFollowTheLastWriteBeforeAndAfterReopen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        Stored other;
+        if (c.otherSurvives) other = 9;
         TempDir dir;
         {
             auto store = openStore(dir.file());
@@ -129,13 +131,13 @@ TEST(KeyValueStore, ValuesAndTypesFollowTheLastWriteBeforeAndAfterReopen) {
             ASSERT_TRUE(store->flush());
             c.act(*store, c.key);
             expectStored(*store, c.key, c.expected);
-            expectStored(*store, "other", c.otherSurvives ? Stored(9) : Stored());
+            expectStored(*store, "other", other);
             ASSERT_TRUE(store->flush());
         }
         auto reopened = openStore(dir.file());
         ASSERT_TRUE(reopened);
         expectStored(*reopened, c.key, c.expected);
-        expectStored(*reopened, "other", c.otherSurvives ? Stored(9) : Stored());
+        expectStored(*reopened, "other", other);
     }
 }
 
@@ -195,7 +197,7 @@ TEST(KeyValueStore, CheckpointAndCloseEmptyTheJournal) {
     auto store = openStore(dir.file());
     ASSERT_TRUE(store);
     for (int i = 0; i < 50; ++i) {
-        store->setInt("k" + std::to_string(i), i);
+        store->setInt(fmt::format("k{}", i), i);
         ASSERT_TRUE(store->flush());
     }
     EXPECT_GT(walSize(), 0u);
@@ -225,7 +227,8 @@ TEST(KeyValueStore, BadRowsAreSkippedWithAWarningAndLeftInTheFile) {
     };
     const BadRow rows[] = {
         {"unknown type", "9, 1", "unknown type code 9"},
-        {"type not a number", "'int', 1", "type code is not a number"},
+        {"type not an integer", "'int', 1", "type code is not an integer"},
+        {"fractional type", "1.5, 1", "type code is not an integer"},
         {"int holding text", "1, 'seven'", "does not match"},
         {"int too wide", "1, 1099511627776", "out of range"},
         {"float too large", "2, 1e300", "out of the float range"},
@@ -277,7 +280,7 @@ TEST(KeyValueStore, BadRowsAreSkippedWithAWarningAndLeftInTheFile) {
 std::string healthyStoreBytes(const std::filesystem::path& file) {
     {
         auto store = openStore(file);
-        for (int i = 0; i < 400; ++i) store->setString("key" + std::to_string(i), std::string(40, 'a' + i % 26));
+        for (int i = 0; i < 400; ++i) store->setString(fmt::format("key{}", i), std::string(40, static_cast<char>('a' + i % 26)));
     }
     return readBytes(file);
 }
@@ -461,7 +464,7 @@ TEST(KeyValueStore, UnusablePathsFailWithAClearMessage) {
     const Case cases[] = {
         {"empty path", "", "does not name a file"},
         {"directory path", dir.path() / "sub" / "", "does not name a file"},
-        {"path is a directory", dir.path() / "a-directory", (dir.path() / "a-directory").string()},
+        {"path is a directory", dir.path() / "a-directory", (dir.path() / "a-directory").string() + " is a directory"},
         {"parent is a file", dir.path() / "plain-file" / "progress.db", (dir.path() / "plain-file").string()},
     };
     for (const Case& c : cases) {

@@ -24,7 +24,10 @@ using store_test::TempDir;
 
 constexpr int kBatchSize = 40;
 
-std::string batchKey(int batch, int item) { return "b" + std::to_string(batch) + "." + std::to_string(item); }
+std::string batchKey(int batch, int item) { return fmt::format("b{}.{}", batch, item); }
+
+// Text whose length varies, so that rewriting it changes the row size.
+std::string note(int batch) { return fmt::format("batch {}{}", batch, std::string(batch % 50, '.')); }
 
 // Child side: from the batch after the stored "last", writes batches one flush each and
 // reports every flushed batch number on `report`. Checkpoints now and then so that a kill can
@@ -38,7 +41,7 @@ std::string batchKey(int batch, int item) { return "b" + std::to_string(batch) +
     for (int batch = first; batch < first + 100000; ++batch) {
         for (int item = 0; item < kBatchSize; ++item) store.setInt(batchKey(batch, item), batch * 1000 + item);
         store.setInt("last", batch);
-        store.setString("note", "batch " + std::to_string(batch) + std::string(batch % 50, '.'));
+        store.setString("note", note(batch));
         if (!store.flush()) _exit(4);
         if (write(report, &batch, sizeof batch) != sizeof batch) _exit(5);
         if (batch % 7 == 0) store.checkpoint();
@@ -49,7 +52,7 @@ std::string batchKey(int batch, int item) { return "b" + std::to_string(batch) +
 // Checks that batches 0..last are complete and nothing of a later batch exists.
 void expectBatchesUpTo(const KeyValueStore& store, int last) {
     EXPECT_EQ(store.getInt("last", -1), last);
-    EXPECT_EQ(store.getString("note"), "batch " + std::to_string(last) + std::string(last % 50, '.'));
+    EXPECT_EQ(store.getString("note"), note(last));
     for (int batch = 0; batch <= last + 1; ++batch) {
         int present = 0;
         for (int item = 0; item < kBatchSize; ++item) {
@@ -70,13 +73,13 @@ std::uint32_t killSeed() {
 TEST(KeyValueStoreKill, KilledWriterLosesNothingItFlushed) {
     const std::uint32_t seed = killSeed();
     std::cout << "kill test seed " << seed << " (set EMBERFROST_KILL_SEED to repeat)\n";
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    SCOPED_TRACE(fmt::format("seed {}", seed));
     std::mt19937 random(seed);
     TempDir dir;
     int lastReported = -1;
 
     for (int round = 0; round < 4; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
+        SCOPED_TRACE(fmt::format("round {}", round));
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         pid_t child = fork();

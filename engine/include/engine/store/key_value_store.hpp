@@ -57,10 +57,12 @@ class StoreOpenResult;
 
 class KeyValueStore {
 public:
-    /// Opens (or creates) the store at `file`, creating parent directories. A damaged file is
-    /// moved aside as `<name>.corrupt-<UTC time>` with a warning and the store starts empty;
-    /// a healthy file never changes on open. Fails with Locked while another store holds the
-    /// file, in this process or another.
+    /// Opens (or creates) the store at `file`, creating parent directories. A damaged file
+    /// (not a database, failing its integrity check, or with a foreign table layout) is moved
+    /// aside with its journal as `<name>.corrupt-<YYYYMMDDTHHMMSS UTC>[-n]`, one warning names
+    /// both paths, and the store starts empty. Fails with Locked while another store holds the
+    /// file (sidecar `<file>.lock`), in this process or another; with Unavailable when the file
+    /// cannot be used at all. Call from one thread; the store is not thread-safe.
     static StoreOpenResult open(const std::filesystem::path& file);
 
     /// `$XDG_DATA_HOME/emberfrost` when that is set and absolute, else
