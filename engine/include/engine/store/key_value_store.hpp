@@ -1,0 +1,148 @@
+#pragma once
+// The save store: typed key-value pairs kept in one SQLite file.
+//
+// Reads and writes work on an in-memory copy loaded at open, so they are cheap enough for any
+// frame. Nothing reaches the disk until flush(), which commits every pending change in one
+// durable transaction. One process (and one store object) writes a file at a time.
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+/// File name of the store inside its directory.
+inline constexpr std::string_view kStoreFileName = "progress.db";
+
+enum class StoreOpenErrorKind {
+    Locked,       ///< another running instance (or store object) has the file open
+    Unavailable,  ///< the file or its directory cannot be created, opened or written
+};
+
+struct StoreOpenError {
+    StoreOpenErrorKind kind = StoreOpenErrorKind::Unavailable;
+    std::string message;  ///< one line, names the path; fit to show the player
+};
+
+namespace store_detail {
+
+// monostate marks a key that is absent but still has work to do in the file: a pending
+// delete, or a skipped bad row that a later delete must remove.
+using Value = std::variant<std::monostate, int, float, std::string>;
+
+struct Entry {
+    Value value;
+    bool dirty = false;  ///< changed since the last successful flush
+};
+
+struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const noexcept {
+        return std::hash<std::string_view>{}(key);
+    }
+};
+
+using EntryMap = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+
+}  // namespace store_detail
+
+class StoreOpenResult;
+
+class KeyValueStore {
+public:
+    /// Opens (or creates) the store at `file`, creating parent directories. A damaged file
+    /// (not a database, failing its integrity check, or with a foreign table layout) is moved
+    /// aside with its journal as `<name>.corrupt-<YYYYMMDDTHHMMSS UTC>[-n]`, one warning names
+    /// both paths, and the store starts empty. Fails with Locked while another store holds the
+    /// file (sidecar `<file>.lock`), in this process or another; with Unavailable when the file
+    /// cannot be used at all. Call from one thread; the store is not thread-safe.
+    static StoreOpenResult open(const std::filesystem::path& file);
+
+    /// `$XDG_DATA_HOME/emberfrost` when that is set and absolute, else
+    /// `$HOME/.local/share/emberfrost` (home from the user database when HOME is unset).
+    /// Empty when no home directory can be found.
+    static std::filesystem::path defaultDirectory();
+
+    /// Flushes pending changes and checkpoints the journal.
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    bool has(std::string_view key) const;
+    /// Each getter returns `fallback` when the key is missing or holds another type.
+    int getInt(std::string_view key, int fallback = 0) const;
+    float getFloat(std::string_view key, float fallback = 0.0f) const;
+    std::string getString(std::string_view key, std::string fallback = {}) const;
+
+    /// Setters replace the value and its type; they only touch memory (see flush()).
+    void setInt(std::string_view key, int value);
+    void setFloat(std::string_view key, float value);
+    void setString(std::string_view key, std::string_view value);
+    void deleteKey(std::string_view key);
+    void deleteAll();
+
+    /// Writes every pending change in one transaction and commits it durably. On failure
+    /// logs an error, keeps the changes pending for the next flush and returns false.
+    /// Never waits for a lock held by another connection.
+    bool flush();
+
+    /// Moves committed journal pages into the main file and truncates the journal. Costs
+    /// disk time: call it at scene changes and at exit, not per frame. Pending changes are
+    /// not flushed by it. A failure is logged; committed data stays safe either way.
+    void checkpoint();
+
+    /// True while some change has not been flushed.
+    bool hasPendingChanges() const { return m_dirtyCount > 0 || m_clearAll; }
+
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    KeyValueStore(std::filesystem::path path, int lockFd, sqlite3* db, store_detail::EntryMap entries);
+
+    bool prepareStatements();
+    /// The entry for `key`, created if missing, marked dirty.
+    store_detail::Entry& touch(std::string_view key);
+    const store_detail::Value* find(std::string_view key) const;
+    bool writePending();
+
+    std::filesystem::path m_path;
+    int m_lockFd = -1;
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_upsert = nullptr;
+    sqlite3_stmt* m_delete = nullptr;
+    sqlite3_stmt* m_clear = nullptr;
+    store_detail::EntryMap m_entries;
+    std::size_t m_dirtyCount = 0;
+    bool m_clearAll = false;  ///< deleteAll() since the last successful flush
+};
+
+/// Either an open store or the reason it could not be opened.
+class StoreOpenResult {
+public:
+    explicit StoreOpenResult(std::unique_ptr<KeyValueStore> store) : m_value(std::move(store)) {}
+    explicit StoreOpenResult(StoreOpenError error) : m_value(std::move(error)) {}
+
+    bool ok() const {
+        const auto* store = std::get_if<std::unique_ptr<KeyValueStore>>(&m_value);
+        return store != nullptr && *store != nullptr;
+    }
+    explicit operator bool() const { return ok(); }
+
+    /// The open store; null after a failure or once taken.
+    KeyValueStore* store() const;
+    std::unique_ptr<KeyValueStore> takeStore();
+    /// The failure; a default (Unavailable, empty message) error after a success.
+    const StoreOpenError& error() const;
+
+private:
+    std::variant<std::unique_ptr<KeyValueStore>, StoreOpenError> m_value;
+};
+
+}  // namespace engine
