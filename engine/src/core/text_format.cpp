@@ -52,7 +52,8 @@ void roundToDigits(Decimal& number, long count) {
     if (up) {
         while (!number.digits.empty() && number.digits.back() == '9') number.digits.pop_back();
         if (number.digits.empty()) {
-            number.digits = "1";
+            // assign() rather than = "1": GCC 12 reports a false -Wrestrict for that at -O3.
+            number.digits.assign(1, '1');
             number.scale += 1;
         } else {
             ++number.digits.back();
