@@ -1,6 +1,7 @@
 #include "engine/core/engine.hpp"
 
 #include "engine/core/log.hpp"
+#include "engine/core/random.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -23,13 +24,14 @@ void collectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 
 }  // namespace
 
-Engine::Engine(std::uint64_t /*seed*/)
+Engine::Engine(std::uint64_t seed)
     : m_mainThread(std::this_thread::get_id()),
       m_active(std::make_unique<Scene>(*this, "", kPersistentBuildIndex, Scene::Kind::Regular)),
       m_persistent(std::make_unique<Scene>(*this, "DontDestroyOnLoad", kPersistentBuildIndex, Scene::Kind::Persistent)),
       m_templates(std::make_unique<Scene>(*this, "Templates", kPersistentBuildIndex, Scene::Kind::Templates)) {
     m_active->m_live = true;
     m_persistent->m_live = true;
+    globalRandom().seed(seed);
     Engine* expected = nullptr;
     if (!g_current.compare_exchange_strong(expected, this)) {
         log::warn("Engine: a second engine was created; Engine::current() keeps the first");

@@ -62,6 +62,7 @@ private:
 
 class Engine {
 public:
+    /// Seeds the process-wide random generator, so a run is repeatable from its seed.
     explicit Engine(std::uint64_t seed = 0);
     ~Engine();
     Engine(const Engine&) = delete;
