@@ -630,6 +630,11 @@ int Engine::buildIndexOf(std::string_view name) const {
     return -1;
 }
 
+std::string_view Engine::sceneNameAt(int buildIndex) const {
+    if (buildIndex < 0 || buildIndex >= sceneCount()) return {};
+    return m_sceneList[static_cast<std::size_t>(buildIndex)].name;
+}
+
 void Engine::addSceneActivatedListener(std::function<void(Scene&)> listener) {
     m_sceneActivatedListeners.push_back(std::move(listener));
 }

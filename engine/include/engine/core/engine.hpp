@@ -143,6 +143,8 @@ public:
     bool hasScene(std::string_view name) const;
     int sceneCount() const { return static_cast<int>(m_sceneList.size()); }
     int buildIndexOf(std::string_view name) const;
+    /// The name at a build index; empty when out of range.
+    std::string_view sceneNameAt(int buildIndex) const;
     /// Requests a scene change at the end of this frame. Returns false at once (with an
     /// error line) for a scene not in the build list.
     bool loadScene(std::string_view name);

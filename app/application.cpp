@@ -1,0 +1,76 @@
+#include "application.hpp"
+
+#include "sandbox/sandbox_components.hpp"
+#include "window_loop.hpp"
+
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/io/resources.hpp"
+#include "engine/io/scene_file.hpp"
+#include "engine/store/key_value_store.hpp"
+
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path executableDir() {
+    std::error_code error;
+    fs::path self = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::current_path(error) : self.parent_path();
+}
+
+int fail(const std::string& message) {
+    std::cerr << "emberfrost: " << message << "\n";
+    return 2;
+}
+
+}  // namespace
+
+int runApplication(const Options& options) {
+    std::optional<fs::path> assetRoot =
+        engine::Resources::locateRoot(options.assets ? std::optional<fs::path>(*options.assets) : std::nullopt,
+                                      executableDir());
+    if (!assetRoot) {
+        return fail(options.assets ? "asset folder not found: " + *options.assets
+                                   : std::string("no asset folder next to the binary or in the source tree"));
+    }
+    engine::Resources resources(*assetRoot);
+
+    fs::path dataDir = options.dataDir ? fs::path(*options.dataDir) : engine::KeyValueStore::defaultDirectory();
+    if (dataDir.empty()) return fail("no data folder: set XDG_DATA_HOME or HOME, or pass --data-dir");
+    engine::StoreOpenResult opened = engine::KeyValueStore::open(dataDir / engine::kStoreFileName);
+    if (!opened) return fail(opened.error().message);
+    std::unique_ptr<engine::KeyValueStore> store = opened.takeStore();
+
+    engine::Engine engine(options.seed);
+    sandbox::registerSandboxComponents(engine.registry());
+    engine::SceneFileLoader loader(engine, resources);
+    std::string error;
+    if (!loader.addBuildScenes(error)) return fail(error);
+    if (engine.sceneCount() == 0) return fail("scenes/build.json lists no scene");
+
+    std::string sceneName = options.scene ? *options.scene : std::string(engine.sceneNameAt(0));
+    if (!engine.hasScene(sceneName)) return fail("unknown scene '" + sceneName + "'");
+    // Checkpoints stall for milliseconds, so they happen at scene changes, not mid-play.
+    engine.addSceneActivatedListener([&store](engine::Scene&) { store->checkpoint(); });
+    engine.loadScene(sceneName);
+
+    int status = 0;
+    if (options.headless) {
+        engine.step();
+        if (engine.activeScene().name() != sceneName) return 2;  // the load error is already logged
+        for (long long frame = 1; frame < *options.frames; ++frame) engine.step();
+    } else {
+        status = runWindowLoop(engine, options.frames);
+    }
+    if (!store->flush()) status = status == 0 ? 1 : status;
+    store->checkpoint();
+    return status;
+}
+
+}  // namespace app

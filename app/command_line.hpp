@@ -1,0 +1,28 @@
+#pragma once
+// The command line of `emberfrost`. Each flag arrives with the feature that needs it.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::optional<std::string> scene;
+    std::optional<long long> frames;
+    std::uint64_t seed = 0;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> assets;
+};
+
+/// What parsing decided: run with options, or exit now with a code (help printed: 0; a bad
+/// argument: 2, after one line on stderr).
+struct ParseOutcome {
+    std::optional<Options> options;
+    int exitCode = 0;
+};
+
+ParseOutcome parseCommandLine(int argc, const char* const* argv);
+
+}  // namespace app
