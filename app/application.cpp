@@ -48,6 +48,13 @@ int runApplication(const Options& options) {
     std::unique_ptr<engine::KeyValueStore> store = opened.takeStore();
 
     engine::Engine engine(options.seed);
+    if (options.headless) {
+        // Calendar and real time follow the virtual frames, starting from now.
+        engine::SystemWallClock system;
+        engine::DateTime utc = system.nowUtc();
+        int offsetMinutes = static_cast<int>((system.nowLocal() - utc).totalMinutes());
+        engine.useVirtualClocks(utc, offsetMinutes);
+    }
     sandbox::registerSandboxComponents(engine.registry());
     engine::SceneFileLoader loader(engine, resources);
     std::string error;

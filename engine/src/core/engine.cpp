@@ -28,7 +28,9 @@ Engine::Engine(std::uint64_t seed)
     : m_mainThread(std::this_thread::get_id()),
       m_active(std::make_unique<Scene>(*this, "", kPersistentBuildIndex, Scene::Kind::Regular)),
       m_persistent(std::make_unique<Scene>(*this, "DontDestroyOnLoad", kPersistentBuildIndex, Scene::Kind::Persistent)),
-      m_templates(std::make_unique<Scene>(*this, "Templates", kPersistentBuildIndex, Scene::Kind::Templates)) {
+      m_templates(std::make_unique<Scene>(*this, "Templates", kPersistentBuildIndex, Scene::Kind::Templates)),
+      m_wallClock(std::make_unique<SystemWallClock>()),
+      m_monotonicClock(std::make_unique<SystemMonotonicClock>()) {
     m_active->m_live = true;
     m_persistent->m_live = true;
     globalRandom().seed(seed);
@@ -78,7 +80,32 @@ void Engine::guarded(Component& component, const char* step, Call&& call) {
     }
 }
 
+void Engine::setClocks(std::unique_ptr<WallClock> wall, std::unique_ptr<MonotonicClock> monotonic) {
+    if (wall) {
+        m_wallClock = std::move(wall);
+        m_virtualWall = nullptr;
+    }
+    if (monotonic) {
+        m_monotonicClock = std::move(monotonic);
+        m_virtualMonotonic = nullptr;
+    }
+}
+
+void Engine::useVirtualClocks(DateTime startUtc, int utcOffsetMinutes) {
+    auto wall = std::make_unique<ManualWallClock>(startUtc, utcOffsetMinutes);
+    auto monotonic = std::make_unique<ManualMonotonicClock>();
+    ManualWallClock* wallPointer = wall.get();
+    ManualMonotonicClock* monotonicPointer = monotonic.get();
+    setClocks(std::move(wall), std::move(monotonic));
+    m_virtualWall = wallPointer;
+    m_virtualMonotonic = monotonicPointer;
+}
+
 void Engine::step(double realDeltaSeconds) {
+    if (m_virtualWall && realDeltaSeconds > 0.0) {
+        m_virtualWall->advanceSeconds(realDeltaSeconds);
+        m_virtualMonotonic->advance(realDeltaSeconds);
+    }
     m_time.beginFrame(realDeltaSeconds);
     drainPosted();
     mergeIncoming();

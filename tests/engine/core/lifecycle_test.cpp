@@ -106,7 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
                      [](Engine& engine, Journal& journal) {
                          auto& first = engine.createObject("first").addComponent<Recorder>(journal, "1");
                          auto& second = engine.createObject("second").addComponent<Recorder>(journal, "2");
-                         first.onUpdate = [&engine, &second](Recorder&) { engine.destroy(&second.gameObject()); };
+                         first.onUpdate = [&engine, target = Ref<Recorder>(&second)](Recorder&) {
+                             if (target) engine.destroy(&target->gameObject());
+                         };
                          engine.step();
                          engine.step();
                          journal.push_back("-- done");

@@ -2,6 +2,7 @@
 // The engine: scenes of game objects, the frame and physics-step loop with its lifecycle
 // calls, routines, delayed calls and destroys, and the engine layers hooked in as systems.
 // One engine exists at a time; `Engine::current()` reaches it from code without a component.
+#include "engine/core/clock.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/layers.hpp"
@@ -77,6 +78,16 @@ public:
     ComponentRegistry& registry() { return m_registry; }
     LayerTable& layers() { return m_layers; }
     RoutineScheduler& routines() { return m_routines; }
+
+    /// Calendar time for game code (daily bonus, sign-in, quests); the system clock unless
+    /// replaced. Game code never reads the machine's clock directly.
+    WallClock& wallClock() { return *m_wallClock; }
+    /// Elapsed real time that survives time scale (refills).
+    MonotonicClock& monotonicClock() { return *m_monotonicClock; }
+    void setClocks(std::unique_ptr<WallClock> wall, std::unique_ptr<MonotonicClock> monotonic);
+    /// Manual clocks that advance with each frame's real-time delta (headless runs and tests),
+    /// starting at `startUtc` with a fixed local offset.
+    void useVirtualClocks(DateTime startUtc, int utcOffsetMinutes = 0);
 
     // --- frames -------------------------------------------------------------------------
     /// Runs one frame, `realDeltaSeconds` of real time after the previous one.
@@ -246,6 +257,11 @@ private:
     std::vector<std::function<void()>> m_postedRunning;
 
     std::vector<SystemEntry> m_systems;
+
+    std::unique_ptr<WallClock> m_wallClock;
+    std::unique_ptr<MonotonicClock> m_monotonicClock;
+    ManualWallClock* m_virtualWall = nullptr;  // set while virtual clocks are in use
+    ManualMonotonicClock* m_virtualMonotonic = nullptr;
 };
 
 template <typename Visit>
