@@ -140,20 +140,20 @@ bool SceneFileLoader::buildObjects(std::string_view fileName, std::string_view t
             if (components == entry.end()) continue;
             if (!components->is_array()) throw FileError{pointer + "/components", "expected a list"};
             for (std::size_t c = 0; c < components->size(); ++c) {
-                const json& spec = (*components)[c];
+                const json& entryComponent = (*components)[c];
                 std::string componentPointer = pointer + "/components/" + std::to_string(c);
-                if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string()) {
+                if (!entryComponent.is_object() || !entryComponent.contains("type") || !entryComponent["type"].is_string()) {
                     throw FileError{componentPointer, "expected {\"type\": name, ...}"};
                 }
-                const std::string& typeName = spec["type"].get_ref<const std::string&>();
+                const std::string& typeName = entryComponent["type"].get_ref<const std::string&>();
                 const ComponentType* type = m_engine->registry().find(typeName);
                 if (!type || !type->create) {
                     log::warn("{}: {}/type: unknown component type '{}'; skipped", fileName, componentPointer, typeName);
                     continue;
                 }
                 Component& component = object->addComponent(type->create(), *type);
-                component.setEnabled(readValue<bool>(spec, "enabled", true, componentPointer, context));
-                if (auto fields = spec.find("fields"); fields != spec.end()) {
+                component.setEnabled(readValue<bool>(entryComponent, "enabled", true, componentPointer, context));
+                if (auto fields = entryComponent.find("fields"); fields != entryComponent.end()) {
                     if (!fields->is_object()) throw FileError{componentPointer + "/fields", "expected an object"};
                     pendingFields.push_back({&component, &*fields, componentPointer + "/fields"});
                 }
