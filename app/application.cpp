@@ -48,6 +48,7 @@ int runApplication(const Options& options) {
     std::unique_ptr<engine::KeyValueStore> store = opened.takeStore();
 
     engine::Engine engine(options.seed);
+    engine.setStore(store.get());
     if (options.headless) {
         // Calendar and real time follow the virtual frames, starting from now.
         engine::SystemWallClock system;

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
+#include "engine/store/key_value_store.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -78,6 +79,16 @@ void Engine::guarded(Component& component, const char* step, Call&& call) {
         log::error("{}.{} on '{}' threw an unknown exception", component.typeName(), step,
                    component.gameObject().name());
     }
+}
+
+KeyValueStore& Engine::store() {
+    if (!m_store) {
+        // Nothing would be saved: say so once, and keep the game running on a memory store.
+        log::warn("Engine: no save store was set; progress is kept in memory only");
+        m_fallbackStore = KeyValueStore::openInMemory();
+        m_store = m_fallbackStore.get();
+    }
+    return *m_store;
 }
 
 void Engine::setClocks(std::unique_ptr<WallClock> wall, std::unique_ptr<MonotonicClock> monotonic) {

@@ -204,7 +204,7 @@ DbOutcome loadEntries(sqlite3* db, const fs::path& path) {
 
 // Opens the database, checks it and loads it. On anything but Healthy the connection is
 // closed again, without a checkpoint, so that a damaged file and its journal stay as found.
-DbOutcome openDatabase(const fs::path& path) {
+DbOutcome openDatabase(const fs::path& path, bool inMemory = false) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -234,7 +234,7 @@ DbOutcome openDatabase(const fs::path& path) {
     std::string mode;
     rc = queryText(db, "PRAGMA journal_mode=WAL", mode);
     if (rc != SQLITE_OK) return fail(failure(db, rc, "setting the journal mode"));
-    if (mode != "wal") {
+    if (mode != "wal" && !inMemory) {
         log::warn("Store: {}: write-ahead journal not available here, using '{}'", path.string(), mode);
     }
     rc = execute(db, "PRAGMA synchronous=FULL");
@@ -357,6 +357,17 @@ StoreOpenResult KeyValueStore::open(const fs::path& file) {
         return unavailable(std::move(message));
     }
     return StoreOpenResult(std::move(store));
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::openInMemory() {
+    DbOutcome outcome = openDatabase(":memory:", true);
+    if (outcome.status != DbStatus::Healthy) {
+        log::error("Store: cannot open an in-memory store: {}", outcome.reason);
+        return nullptr;
+    }
+    std::unique_ptr<KeyValueStore> store(new KeyValueStore(":memory:", -1, outcome.db, std::move(outcome.entries)));
+    if (!store->prepareStatements()) return nullptr;
+    return store;
 }
 
 fs::path KeyValueStore::defaultDirectory() {

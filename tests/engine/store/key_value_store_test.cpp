@@ -543,3 +543,21 @@ TEST(KeyValueStore, DefaultDirectoryFollowsXdgDataHomeThenHome) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(KeyValueStoreInMemory, BehavesLikeTheFileStoreWithoutTouchingDisk) {
+    LogCapture capture;
+    std::unique_ptr<KeyValueStore> store = KeyValueStore::openInMemory();
+    ASSERT_NE(store, nullptr);
+    store->setInt("Gold", 5);
+    store->setString("CurrentScene", "Forest3");
+    EXPECT_TRUE(store->flush());
+    EXPECT_EQ(store->getInt("Gold"), 5);
+    EXPECT_EQ(store->getString("CurrentScene"), "Forest3");
+    EXPECT_EQ(capture.count(LogLevel::Warning), 0u);
+}
+
+}  // namespace
+}  // namespace engine

@@ -23,6 +23,7 @@
 namespace engine {
 
 class Engine;
+class KeyValueStore;
 
 /// An engine layer hooked into the frame (physics, animation, rendering...). Owned by the
 /// engine and destroyed after every scene, so components may still reach it on teardown.
@@ -88,6 +89,13 @@ public:
     /// Manual clocks that advance with each frame's real-time delta (headless runs and tests),
     /// starting at `startUtc` with a fixed local offset.
     void useVirtualClocks(DateTime startUtc, int utcOffsetMinutes = 0);
+
+    /// The save store game code reads and writes; owned by the caller, which outlives the
+    /// engine (the app opens it, tests use an in-memory one). Without one, a warning and an
+    /// in-memory store.
+    KeyValueStore& store();
+    bool hasStore() const { return m_store != nullptr; }
+    void setStore(KeyValueStore* store) { m_store = store; }
 
     // --- frames -------------------------------------------------------------------------
     /// Runs one frame, `realDeltaSeconds` of real time after the previous one.
@@ -258,6 +266,8 @@ private:
 
     std::vector<SystemEntry> m_systems;
 
+    KeyValueStore* m_store = nullptr;
+    std::unique_ptr<KeyValueStore> m_fallbackStore;
     std::unique_ptr<WallClock> m_wallClock;
     std::unique_ptr<MonotonicClock> m_monotonicClock;
     ManualWallClock* m_virtualWall = nullptr;  // set while virtual clocks are in use

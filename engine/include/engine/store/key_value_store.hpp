@@ -65,6 +65,9 @@ public:
     /// cannot be used at all. Call from one thread; the store is not thread-safe.
     static StoreOpenResult open(const std::filesystem::path& file);
 
+    /// A store that lives in memory only (tests and tools): same behaviour, nothing on disk.
+    static std::unique_ptr<KeyValueStore> openInMemory();
+
     /// `$XDG_DATA_HOME/emberfrost` when that is set and absolute, else
     /// `$HOME/.local/share/emberfrost` (home from the user database when HOME is unset).
     /// Empty when no home directory can be found.
