@@ -1,0 +1,83 @@
+#pragma once
+// Class-wide instance accessors for scene components (one per component type). The stored
+// instance reads as absent once its object is destroyed, so a new scene finds its own.
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+
+namespace game {
+
+namespace detail {
+template <typename T>
+T* findOrCreate(bool logWhenMissing) {
+    engine::Engine& engine = engine::Engine::current();
+    if (T* found = engine.findObjectOfType<T>()) return found;
+    std::string_view name = engine.registry().typeOf<T>().name;
+    if (logWhenMissing) engine::log::error("{} is nothing", name);
+    return &engine.createObject(std::string(name)).template addComponent<T>();
+}
+}  // namespace detail
+
+/// A scene singleton. `instance()` finds or creates it; a second one destroys itself (only the
+/// component) in its creation step. Derived classes that override awake() call this one first
+/// and return at once when `destroyRequested()` is true.
+template <typename T>
+class SceneSingleton : public engine::Component {
+public:
+    /// The live instance: the stored one, else the first in the loaded scenes, else a new
+    /// object named after the type (after logging "<type> is nothing").
+    static T* instance() {
+        if (!s_instance) s_instance = detail::findOrCreate<T>(true);
+        return s_instance.get();
+    }
+    /// The live instance, or null: never creates one (for late callbacks and teardown).
+    static T* tryInstance() {
+        if (!s_instance) {
+            if (engine::Engine* engine = engine::Engine::tryCurrent()) s_instance = engine->findObjectOfType<T>();
+        }
+        return s_instance.get();
+    }
+
+    void awake() override {
+        if (!s_instance) s_instance = static_cast<T*>(this);
+        if (s_instance.get() != this) engine().destroy(this);
+    }
+
+private:
+    static inline engine::Ref<T> s_instance;
+};
+
+/// As SceneSingleton, but creating a missing instance is silent, and a second instance
+/// destroys its whole object with the warning "has instance destory <type>".
+template <typename T>
+class UniqueSceneSingleton : public engine::Component {
+public:
+    static T* instance() {
+        if (!s_instance) s_instance = detail::findOrCreate<T>(false);
+        return s_instance.get();
+    }
+    static T* tryInstance() {
+        if (!s_instance) {
+            if (engine::Engine* engine = engine::Engine::tryCurrent()) s_instance = engine->findObjectOfType<T>();
+        }
+        return s_instance.get();
+    }
+
+    void awake() override {
+        if (!s_instance) s_instance = static_cast<T*>(this);
+        if (s_instance.get() != this) {
+            engine::log::warn("has instance destory {}", typeName());
+            engine().destroy(&gameObject());
+        }
+    }
+
+private:
+    static inline engine::Ref<T> s_instance;
+};
+
+/// Marks its (root) object, when created, to survive scene loads.
+class KeepAcrossScenes : public engine::Component {
+public:
+    void awake() override { engine().dontDestroyOnLoad(gameObject()); }
+};
+
+}  // namespace game
