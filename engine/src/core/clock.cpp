@@ -44,6 +44,12 @@ DateTime SystemWallClock::nowLocal() const {
 }
 
 double SystemMonotonicClock::nowSeconds() const {
+    // Boot time keeps counting while the machine sleeps, so a game left open through a
+    // suspend still earns the refills of that time (the steady clock stops then).
+    timespec now{};
+    if (clock_gettime(CLOCK_BOOTTIME, &now) == 0) {
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    }
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }

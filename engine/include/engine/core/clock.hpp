@@ -51,7 +51,7 @@ public:
     virtual double nowSeconds() const = 0;
 };
 
-/// std::chrono::steady_clock; comparable across instances within one process only.
+/// Time since boot, counting while the machine sleeps; comparable within one boot only.
 class SystemMonotonicClock final : public MonotonicClock {
 public:
     double nowSeconds() const override;
