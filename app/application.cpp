@@ -8,6 +8,7 @@
 #include "engine/io/resources.hpp"
 #include "engine/io/scene_file.hpp"
 #include "engine/store/key_value_store.hpp"
+#include "packages/joystick/virtual_joystick.hpp"
 
 #include <filesystem>
 #include <iostream>
@@ -62,6 +63,18 @@ int runApplication(const Options& options) {
     if (!loader.addBuildScenes(error)) return fail(error);
     if (engine.sceneCount() == 0) return fail("scenes/build.json lists no scene");
 
+    packages::VirtualJoystick& joystick = packages::VirtualJoystick::of(engine);
+    if (options.inputFile) {
+        std::optional<packages::InputScript> script = packages::InputScript::load(*options.inputFile, error);
+        if (!script) return fail(error);
+        joystick.play(std::move(*script));
+    }
+    if (options.recordFile) {
+        std::unique_ptr<packages::InputRecorder> recorder = packages::InputRecorder::open(*options.recordFile, error);
+        if (!recorder) return fail(error);
+        joystick.startRecording(std::move(recorder));
+    }
+
     std::string sceneName = options.scene ? *options.scene : std::string(engine.sceneNameAt(0));
     if (!engine.hasScene(sceneName)) return fail("unknown scene '" + sceneName + "'");
     // Checkpoints stall for milliseconds, so they happen at scene changes, not mid-play.
@@ -76,6 +89,7 @@ int runApplication(const Options& options) {
     } else {
         status = runWindowLoop(engine, options.frames);
     }
+    if (joystick.isRecording() && !joystick.stopRecording()) status = fail("the input recording is incomplete");
     if (!store->flush()) status = status == 0 ? 1 : status;
     store->checkpoint();
     return status;

@@ -20,6 +20,9 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
         ->type_name("DIR");
     cli.add_option("--assets", options.assets, "Asset folder (default: next to the binary, then the source tree)")
         ->type_name("DIR");
+    cli.add_option("--input", options.inputFile, "Play recorded input from FILE (lines: frame axis value)")
+        ->type_name("FILE");
+    cli.add_option("--record", options.recordFile, "Record the joystick axes to FILE")->type_name("FILE");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

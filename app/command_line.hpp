@@ -14,6 +14,8 @@ struct Options {
     std::uint64_t seed = 0;
     std::optional<std::string> dataDir;
     std::optional<std::string> assets;
+    std::optional<std::string> inputFile;
+    std::optional<std::string> recordFile;
 };
 
 /// What parsing decided: run with options, or exit now with a code (help printed: 0; a bad

@@ -4,12 +4,15 @@
 #include "engine/core/field_codec.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
+#include "packages/joystick/virtual_joystick.hpp"
 
 namespace app::sandbox {
 
 void Wanderer::update() {
     engine::Random& random = engine::globalRandom();
-    engine::Vec3 step{random.range(-stepSize, stepSize), random.range(-stepSize, stepSize)};
+    // The joystick nudges the walk, so recorded input shows up in the log when replayed.
+    float push = packages::VirtualJoystick::of(engine()).getAxisRaw("Horizontal") * stepSize;
+    engine::Vec3 step{random.range(-stepSize, stepSize) + push, random.range(-stepSize, stepSize)};
     transform().translate(step);
     std::int64_t frame = engine().time().frameCount();
     if (reportEvery > 0 && frame % reportEvery == 0) {

@@ -7,7 +7,8 @@
 
 namespace app::sandbox {
 
-/// Walks randomly (from the seeded generator) and reports its position now and then.
+/// Walks randomly (from the seeded generator), nudged by the joystick's horizontal axis, and
+/// reports its position now and then.
 class Wanderer : public engine::Component {
 public:
     float stepSize = 0.1f;
