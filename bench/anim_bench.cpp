@@ -1,11 +1,13 @@
 // Animator cost per frame: 200 animated objects, each running a looping clip with a position,
-// a colour and a sprite curve. The global allocator below counts allocations while a flag is
-// set, so the benchmark reports allocations per frame (the target is 0) and ns per animator.
+// a colour and a sprite curve. Reports allocations per frame (the target is 0) and ns per
+// animator.
 #include "engine/anim/anim_registration.hpp"
 #include "engine/anim/animation_system.hpp"
 #include "engine/anim/animator.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+
+#include "allocation_counter.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -14,63 +16,6 @@
 #include <cstdlib>
 #include <new>
 #include <string>
-
-namespace {
-
-std::atomic<bool> g_counting{false};
-std::atomic<std::size_t> g_allocations{0};
-
-void* allocate(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-void* allocateAligned(std::size_t size, std::align_val_t alignment) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    const auto align = static_cast<std::size_t>(alignment);
-    // aligned_alloc wants a size that is a multiple of the alignment.
-    return std::aligned_alloc(align, (size + align - 1) / align * align);
-}
-
-// Out of line: GCC takes a free() written inside operator delete for a mismatched pair.
-[[gnu::noinline]] void release(void* block) noexcept { std::free(block); }
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* block = allocate(size)) return block;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* block = allocate(size)) return block;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void* operator new(std::size_t size, std::align_val_t alignment) {
-    if (void* block = allocateAligned(size, alignment)) return block;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-    if (void* block = allocateAligned(size, alignment)) return block;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return allocateAligned(size, alignment);
-}
-void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return allocateAligned(size, alignment);
-}
-void operator delete(void* block) noexcept { release(block); }
-void operator delete[](void* block) noexcept { release(block); }
-void operator delete(void* block, std::size_t) noexcept { release(block); }
-void operator delete[](void* block, std::size_t) noexcept { release(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { release(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { release(block); }
-void operator delete(void* block, std::align_val_t) noexcept { release(block); }
-void operator delete[](void* block, std::align_val_t) noexcept { release(block); }
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept { release(block); }
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { release(block); }
 
 namespace {
 
@@ -126,11 +71,9 @@ void measure(benchmark::State& state, Frame frame) {
     std::size_t allocations = 0;
     const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        g_allocations.store(0, std::memory_order_relaxed);
-        g_counting.store(true, std::memory_order_relaxed);
+        bench::AllocationScope scope;
         frame();
-        g_counting.store(false, std::memory_order_relaxed);
-        allocations += g_allocations.load(std::memory_order_relaxed);
+        allocations += scope.count();
         ++frames;
     }
     const double elapsed = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - begin).count();

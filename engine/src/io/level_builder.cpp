@@ -39,7 +39,13 @@ private:
 json fieldValue(const TiledProperty& property) {
     if (property.type == "color" && property.value.is_string()) {
         std::string text = property.value.get<std::string>();
-        if (text.size() == 9 && text[0] == '#') return "#" + text.substr(3) + text.substr(1, 2);
+        if (text.size() == 9 && text[0] == '#') {
+            // Appended piece by piece: GCC 12 misreads a chain of + here as an overlapping copy.
+            std::string reordered = "#";
+            reordered.append(text, 3, 6);
+            reordered.append(text, 1, 2);
+            return reordered;
+        }
     }
     return property.value;
 }
