@@ -1,0 +1,209 @@
+#include "game/session/solution_script.hpp"
+
+#include "packages/joystick/virtual_joystick.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace game {
+
+namespace {
+
+bool parseFloat(std::string_view text, float& out) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc{} && end == text.data() + text.size() && std::isfinite(out);
+}
+
+// "x>12.5", "y<3", "grounded", "won".
+bool parseCondition(std::string_view text, SolutionCommand& command) {
+    using Condition = SolutionCommand::Condition;
+    if (text == "grounded") {
+        command.condition = Condition::Grounded;
+        return true;
+    }
+    if (text == "won") {
+        command.condition = Condition::Won;
+        return true;
+    }
+    if (text.size() < 3 || (text[0] != 'x' && text[0] != 'y') || (text[1] != '>' && text[1] != '<')) return false;
+    bool isX = text[0] == 'x';
+    bool above = text[1] == '>';
+    command.condition = isX ? (above ? Condition::XAbove : Condition::XBelow) : (above ? Condition::YAbove : Condition::YBelow);
+    return parseFloat(text.substr(2), command.value);
+}
+
+}  // namespace
+
+std::optional<SolutionScript> SolutionScript::parse(std::string_view text, std::string_view sourceName, std::string& error) {
+    using Kind = SolutionCommand::Kind;
+    SolutionScript script;
+    std::istringstream lines{std::string(text)};
+    std::string raw;
+    int lineNumber = 0;
+    auto bad = [&](const std::string& reason) {
+        error = std::string(sourceName) + ":" + std::to_string(lineNumber) + ": " + reason;
+        return std::nullopt;
+    };
+    bool expectSeen = false;
+    while (std::getline(lines, raw)) {
+        ++lineNumber;
+        std::string line = raw.substr(0, raw.find('#'));
+        std::istringstream words(line);
+        std::vector<std::string> parts;
+        for (std::string word; words >> word;) parts.push_back(word);
+        if (parts.empty()) continue;
+        if (expectSeen) return bad("nothing may follow 'expect win'");
+        SolutionCommand command;
+        command.line = lineNumber;
+        command.text = line.substr(line.find_first_not_of(" \t"));
+        while (!command.text.empty() && (command.text.back() == ' ' || command.text.back() == '\t' || command.text.back() == '\r')) {
+            command.text.pop_back();
+        }
+        const std::string& verb = parts[0];
+        if (verb == "control" && parts.size() == 2 && (parts[1] == "fire" || parts[1] == "ice")) {
+            command.kind = Kind::Control;
+            command.character = parts[1] == "fire" ? Character::Fire : Character::Ice;
+        } else if ((verb == "right" || verb == "left" || verb == "stop") && parts.size() == 1) {
+            command.kind = Kind::Move;
+            command.horizontal = verb == "right" ? 1.0f : verb == "left" ? -1.0f : 0.0f;
+        } else if (verb == "hold" && parts.size() == 4 && (parts[1] == "right" || parts[1] == "left") && parts[2] == "until") {
+            command.kind = Kind::WaitUntil;
+            command.horizontal = parts[1] == "right" ? 1.0f : -1.0f;
+            command.releaseAfter = true;
+            if (!parseCondition(parts[3], command)) return bad("unknown condition '" + parts[3] + "'");
+        } else if (verb == "jump" && parts.size() == 1) {
+            command.kind = Kind::Jump;
+        } else if (verb == "wait" && parts.size() == 2 && parts[1] == "grounded") {
+            command.kind = Kind::WaitUntil;
+            command.condition = SolutionCommand::Condition::Grounded;
+            command.horizontal = NAN;  // keep the current horizontal input
+        } else if (verb == "wait" && parts.size() == 3 && parts[1] == "until") {
+            command.kind = Kind::WaitUntil;
+            command.horizontal = NAN;
+            if (!parseCondition(parts[2], command)) return bad("unknown condition '" + parts[2] + "'");
+        } else if (verb == "wait" && parts.size() == 2) {
+            command.kind = Kind::WaitSeconds;
+            if (!parseFloat(parts[1], command.value) || command.value < 0.0f) return bad("'wait' takes seconds, 'grounded' or 'until <condition>'");
+        } else if (verb == "timeout" && parts.size() == 2) {
+            command.kind = Kind::Timeout;
+            if (!parseFloat(parts[1], command.value) || command.value <= 0.0f) return bad("'timeout' takes a positive number of seconds");
+        } else if (verb == "expect" && parts.size() == 4 && parts[1] == "win" && parts[2] == "stars") {
+            command.kind = Kind::ExpectWin;
+            if (!parseFloat(parts[3], command.value) || command.value < 0.0f || command.value > 3.0f ||
+                command.value != static_cast<float>(static_cast<int>(command.value))) {
+                return bad("stars are 0 to 3");
+            }
+            expectSeen = true;
+        } else {
+            return bad("cannot read '" + command.text + "'");
+        }
+        script.m_commands.push_back(std::move(command));
+    }
+    if (!expectSeen) {
+        lineNumber = std::max(lineNumber, 1);
+        return bad("a solution ends with 'expect win stars N'");
+    }
+    return script;
+}
+
+SolutionRunner::SolutionRunner(SolutionScript script, SolverWorld& world, packages::VirtualJoystick& joystick)
+    : m_script(std::move(script)), m_world(&world), m_joystick(&joystick) {}
+
+bool SolutionRunner::conditionHolds(const SolutionCommand& command) const {
+    using Condition = SolutionCommand::Condition;
+    Character who = m_world->controlled();
+    switch (command.condition) {
+    case Condition::XAbove: return m_world->x(who) > command.value;
+    case Condition::XBelow: return m_world->x(who) < command.value;
+    case Condition::YAbove: return m_world->y(who) > command.value;
+    case Condition::YBelow: return m_world->y(who) < command.value;
+    case Condition::Grounded: return m_world->grounded(who);
+    case Condition::Won: return m_world->won();
+    case Condition::None: return true;
+    }
+    return true;
+}
+
+void SolutionRunner::fail(const SolutionCommand& command, const std::string& reason) {
+    m_status = Status::Failed;
+    m_message = "line " + std::to_string(command.line) + " (" + command.text + "): " + reason;
+    m_joystick->releaseScripted();
+}
+
+SolutionRunner::Status SolutionRunner::update() {
+    using Kind = SolutionCommand::Kind;
+    if (m_status != Status::Running) return m_status;
+    // A jump is a press of one frame; so is the swap button.
+    if (m_jumpPulsed) {
+        m_joystick->setScriptedAxis(packages::Axis::Jump, 0.0f);
+        m_jumpPulsed = false;
+    }
+    const double now = m_world->time();
+    // Instant commands run in the same frame as the next one; waits hold the frame.
+    while (m_next < m_script.commands().size()) {
+        const SolutionCommand& command = m_script.commands()[m_next];
+        if (m_commandStart < 0.0) m_commandStart = now;
+        const double elapsed = now - m_commandStart;
+        bool done = false;
+        switch (command.kind) {
+        case Kind::Timeout:
+            m_timeout = command.value;
+            done = true;
+            break;
+        case Kind::Move:
+            m_joystick->setScriptedAxis(packages::Axis::Horizontal, command.horizontal);
+            done = true;
+            break;
+        case Kind::Jump:
+            m_joystick->setScriptedAxis(packages::Axis::Jump, 1.0f);
+            m_jumpPulsed = true;
+            done = true;
+            break;
+        case Kind::Control:
+            if (m_world->controlled() == command.character) {
+                done = true;
+                m_swapPressed = false;
+            } else if (!m_swapPressed) {
+                m_world->pressSwap();
+                m_swapPressed = true;
+            } else if (elapsed > 1.0) {
+                fail(command, "the swap button did not hand control over");
+                return m_status;
+            }
+            break;
+        case Kind::WaitSeconds:
+            done = elapsed >= command.value;
+            break;
+        case Kind::WaitUntil:
+            if (!std::isnan(command.horizontal) && elapsed == 0.0) {
+                m_joystick->setScriptedAxis(packages::Axis::Horizontal, command.horizontal);
+            }
+            done = conditionHolds(command);
+            if (done && command.releaseAfter) m_joystick->setScriptedAxis(packages::Axis::Horizontal, 0.0f);
+            break;
+        case Kind::ExpectWin:
+            if (m_world->won()) {
+                int stars = m_world->stars();
+                m_joystick->releaseScripted();
+                if (stars != static_cast<int>(command.value)) {
+                    fail(command, "won with " + std::to_string(stars) + " stars");
+                    return m_status;
+                }
+                m_status = Status::Won;
+                m_message = "win stars=" + std::to_string(stars);
+                return m_status;
+            }
+            break;
+        }
+        if (!done) {
+            if (command.kind != Kind::WaitSeconds && elapsed > m_timeout) fail(command, "timed out after " + std::to_string(static_cast<int>(m_timeout)) + " s");
+            return m_status;
+        }
+        ++m_next;
+        m_commandStart = -1.0;
+    }
+    return m_status;
+}
+
+}  // namespace game

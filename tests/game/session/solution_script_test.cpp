@@ -1,0 +1,113 @@
+#include "game/session/solution_script.hpp"
+
+#include "engine/core/engine.hpp"
+#include "packages/joystick/virtual_joystick.hpp"
+
+#include <gtest/gtest.h>
+
+namespace game {
+namespace {
+
+// A flat world: whoever is controlled runs at 5 units/s along x, jumps 1 unit high for 0.5 s;
+// the level is won once the fire character passes x = 10 and the ice character x = 4.
+class FakeWorld : public SolverWorld {
+public:
+    explicit FakeWorld(packages::VirtualJoystick& joystick) : m_joystick(&joystick) {}
+
+    void frame(double dt) {
+        m_time += dt;
+        Body& body = m_bodies[m_controlled == Character::Fire ? 0 : 1];
+        body.x += static_cast<float>(m_joystick->axis(packages::Axis::Horizontal) * 5.0 * dt);
+        if (m_joystick->axis(packages::Axis::Jump) >= 1.0f && body.airTime <= 0.0) body.airTime = 0.5;
+        body.airTime -= dt;
+        if (m_swapPending) {
+            m_controlled = m_controlled == Character::Fire ? Character::Ice : Character::Fire;
+            m_swapPending = false;
+            ++swaps;
+        }
+    }
+
+    Character controlled() const override { return m_controlled; }
+    void pressSwap() override { m_swapPending = true; }
+    float x(Character who) const override { return m_bodies[who == Character::Fire ? 0 : 1].x; }
+    float y(Character who) const override { return m_bodies[who == Character::Fire ? 0 : 1].airTime > 0.0 ? 1.0f : 0.0f; }
+    bool grounded(Character who) const override { return y(who) == 0.0f; }
+    bool won() const override { return m_bodies[0].x > 10.0f && m_bodies[1].x > 4.0f; }
+    int stars() const override { return 3; }
+    double time() const override { return m_time; }
+
+    int swaps = 0;
+
+private:
+    struct Body {
+        float x = 0.0f;
+        double airTime = 0.0;
+    };
+    packages::VirtualJoystick* m_joystick;
+    Body m_bodies[2];
+    Character m_controlled = Character::Fire;
+    bool m_swapPending = false;
+    double m_time = 0.0;
+};
+
+struct RunCase {
+    const char* name;
+    const char* script;
+    SolutionRunner::Status status;
+    const char* message;
+};
+
+TEST(SolutionScript, RunsThroughTheJoystickAndSwapButton) {
+    const RunCase cases[] = {
+        {"full route",
+         "control fire\nhold right until x>10.5\njump\nwait grounded\ncontrol ice\nright\nwait until x>4.5\nstop\n"
+         "expect win stars 3\n",
+         SolutionRunner::Status::Won, "win stars=3"},
+        {"wrong stars", "hold right until x>11\ncontrol ice\nhold right until x>5\nexpect win stars 2\n",
+         SolutionRunner::Status::Failed, "line 4 (expect win stars 2): won with 3 stars"},
+        {"never wins", "timeout 3\nhold right until x>10.5\nexpect win stars 3\n", SolutionRunner::Status::Failed,
+         "line 3 (expect win stars 3): timed out after 3 s"},
+        {"unreachable", "timeout 1\nhold left until x>3\nexpect win stars 3\n", SolutionRunner::Status::Failed,
+         "line 2 (hold left until x>3): timed out"},
+    };
+    for (const RunCase& item : cases) {
+        SCOPED_TRACE(item.name);
+        engine::Engine engine;
+        packages::VirtualJoystick& joystick = packages::VirtualJoystick::of(engine);
+        FakeWorld world(joystick);
+        std::string error;
+        auto script = SolutionScript::parse(item.script, "test.solution", error);
+        ASSERT_TRUE(script) << error;
+        SolutionRunner runner(std::move(*script), world, joystick);
+        for (int frame = 0; frame < 60 * 60 && runner.update() == SolutionRunner::Status::Running; ++frame) {
+            engine.step();
+            world.frame(1.0 / 60.0);
+        }
+        EXPECT_EQ(runner.status(), item.status);
+        EXPECT_NE(runner.message().find(item.message), std::string::npos) << runner.message();
+    }
+}
+
+TEST(SolutionScript, BadLinesNameTheLine) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"control water\nexpect win stars 3", "s.solution:1: cannot read 'control water'"},
+        {"hold right until z>3\nexpect win stars 3", "s.solution:1: unknown condition 'z>3'"},
+        {"wait soon\nexpect win stars 3", "s.solution:1: 'wait' takes seconds"},
+        {"right\n", "s.solution:1: a solution ends with 'expect win stars N'"},
+        {"expect win stars 4", "s.solution:1: stars are 0 to 3"},
+        {"expect win stars 3\nright", "s.solution:2: nothing may follow"},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.text);
+        std::string error;
+        EXPECT_FALSE(SolutionScript::parse(item.text, "s.solution", error));
+        EXPECT_NE(error.find(item.message), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+}  // namespace game
