@@ -3,6 +3,8 @@
 #include "sandbox/sandbox_components.hpp"
 #include "window_loop.hpp"
 
+#include "engine/audio/audio_components.hpp"
+#include "engine/audio/audio_system.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/io/resources.hpp"
@@ -58,6 +60,9 @@ int runApplication(const Options& options) {
         engine.useVirtualClocks(utc, offsetMinutes);
     }
     sandbox::registerSandboxComponents(engine.registry());
+    engine::registerAudioComponents(engine.registry());
+    engine.addSystem<engine::AudioSystem>(resources.root(), options.headless ? engine::AudioOutput::Silent
+                                                                             : engine::AudioOutput::Device);
     engine::SceneFileLoader loader(engine, resources);
     std::string error;
     if (!loader.addBuildScenes(error)) return fail(error);

@@ -1,6 +1,6 @@
 # Warning flags for the project's own targets only; third-party headers come in as SYSTEM.
 function(emberfrost_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
   if(EMBERFROST_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
