@@ -7,6 +7,8 @@
 #include "engine/core/log.hpp"
 #include "engine/io/resources.hpp"
 #include "engine/io/scene_file.hpp"
+#include "engine/render/render_components.hpp"
+#include "engine/render/render_system.hpp"
 #include "engine/store/key_value_store.hpp"
 
 #include <filesystem>
@@ -55,7 +57,14 @@ int runApplication(const Options& options) {
         int offsetMinutes = static_cast<int>((system.nowLocal() - utc).totalMinutes());
         engine.useVirtualClocks(utc, offsetMinutes);
     }
+    engine::registerRenderComponents(engine.registry());
     sandbox::registerSandboxComponents(engine.registry());
+    auto& renderer = engine.addSystem<engine::RenderSystem>(engine, engine::RenderSettings{resources.pathOf("sprites")});
+    if (options.screenshot) {
+        std::string targetError;
+        if (!renderer.useSoftwareTarget(targetError)) return fail(targetError);
+        renderer.requestScreenshot(*options.screenshot, options.screenshotFrame.value_or(*options.frames));
+    }
     engine::SceneFileLoader loader(engine, resources);
     std::string error;
     if (!loader.addBuildScenes(error)) return fail(error);
@@ -72,8 +81,15 @@ int runApplication(const Options& options) {
         engine.step();
         if (engine.activeScene().name() != sceneName) return 2;  // the load error is already logged
         for (long long frame = 1; frame < *options.frames; ++frame) engine.step();
+        if (options.screenshot && renderer.screenshotState() != engine::RenderSystem::ScreenshotState::Written) {
+            return fail(renderer.screenshotError().empty() ? "the screenshot frame was not drawn"
+                                                           : renderer.screenshotError());
+        }
     } else {
-        status = runWindowLoop(engine, options.frames);
+        WindowOptions window;
+        window.frames = options.frames;
+        window.fullscreen = options.fullscreen;
+        status = runWindowLoop(engine, *store, window);
     }
     if (!store->flush()) status = status == 0 ? 1 : status;
     store->checkpoint();

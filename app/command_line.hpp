@@ -14,6 +14,11 @@ struct Options {
     std::uint64_t seed = 0;
     std::optional<std::string> dataDir;
     std::optional<std::string> assets;
+    bool fullscreen = false;
+    /// PNG file of one frame drawn by the software renderer (implies headless), and the
+    /// frame it shows (1 = first; default: the last frame).
+    std::optional<std::string> screenshot;
+    std::optional<long long> screenshotFrame;
 };
 
 /// What parsing decided: run with options, or exit now with a code (help printed: 0; a bad

@@ -1,0 +1,120 @@
+#include "render/texture_cache.hpp"
+
+#include "engine/core/log.hpp"
+
+#include <SDL_image.h>
+
+#include <cstring>
+
+namespace engine::render_detail {
+
+bool isSafeSpriteName(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos) {
+        return false;
+    }
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string_view::npos) end = name.size();
+        std::string_view part = name.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+TextureCache::TextureCache(std::filesystem::path folder) : m_folder(std::move(folder)) {
+    // SDL_image wants its PNG codec started once per process.
+    static const bool started = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    (void)started;
+}
+
+TextureCache::~TextureCache() {
+    for (auto& [name, entry] : m_entries) {
+        releaseTexture(entry);
+        SDL_FreeSurface(entry.surface);
+    }
+}
+
+void TextureCache::releaseTexture(TextureEntry& entry) {
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+    entry.texture = nullptr;
+}
+
+void TextureCache::setTarget(SDL_Renderer* renderer) {
+    for (auto& [name, entry] : m_entries) releaseTexture(entry);
+    m_renderer = renderer;
+}
+
+TextureEntry& TextureCache::image(std::string_view name) {
+    auto found = m_entries.find(name);
+    if (found != m_entries.end()) return found->second;
+    return load(name);
+}
+
+TextureEntry* TextureCache::texture(std::string_view name) {
+    TextureEntry& entry = image(name);
+    if (!m_renderer || !entry.surface) return nullptr;
+    if (!entry.texture) {
+        entry.texture = SDL_CreateTextureFromSurface(m_renderer, entry.surface);
+        if (!entry.texture) {
+            log::error("Render: cannot make a texture for sprite '{}': {}", name, SDL_GetError());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+    }
+    return &entry;
+}
+
+TextureEntry& TextureCache::load(std::string_view name) {
+    if (!isSafeSpriteName(name)) return placeholder(name, "the name must stay inside the sprite folder");
+    std::filesystem::path file = m_folder / (std::string(name) + ".png");
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return placeholder(name, "no file " + file.string());
+    SDL_Surface* surface = IMG_Load(file.c_str());
+    if (!surface) return placeholder(name, file.string() + ": " + IMG_GetError());
+    TextureEntry& entry = m_entries[std::string(name)];
+    entry.surface = surface;
+    entry.width = surface->w;
+    entry.height = surface->h;
+    return entry;
+}
+
+TextureEntry& TextureCache::placeholder(std::string_view name, std::string_view why) {
+    log::warn("Render: missing sprite '{}' ({}); drawing a magenta placeholder", name, why);
+    TextureEntry& entry = m_entries[std::string(name)];
+    entry.surface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    if (entry.surface) SDL_FillRect(entry.surface, nullptr, SDL_MapRGBA(entry.surface->format, 255, 0, 255, 255));
+    entry.width = kPlaceholderSize;
+    entry.height = kPlaceholderSize;
+    entry.placeholder = true;
+    return entry;
+}
+
+bool TextureCache::setImage(std::string_view name, int width, int height, std::span<const std::uint8_t> rgba) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u) {
+        log::error("Render: image '{}' of {}x{} needs {}x{}x4 bytes, got {}", name, width, height, width, height,
+                   rgba.size());
+        return false;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        log::error("Render: cannot hold image '{}': {}", name, SDL_GetError());
+        return false;
+    }
+    for (int row = 0; row < height; ++row) {
+        std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(row) * surface->pitch,
+                    rgba.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width) * 4u,
+                    static_cast<std::size_t>(width) * 4u);
+    }
+    TextureEntry& entry = m_entries[std::string(name)];
+    releaseTexture(entry);
+    SDL_FreeSurface(entry.surface);
+    entry = TextureEntry{surface, nullptr, width, height, false};
+    return true;
+}
+
+}  // namespace engine::render_detail
