@@ -26,6 +26,7 @@ struct RenderSystem::Impl {
         OverlayId id;
         int order;
         std::function<void(Painter&)> draw;
+        bool removed = false;  // removed while the overlays were being drawn
     };
     struct DrawItem {
         int layer;
@@ -202,7 +203,7 @@ void RenderSystem::drawFrame() {
     Painter painter(impl.canvas);
     impl.drawingOverlays = true;
     for (Impl::Overlay& overlay : impl.overlays) {
-        if (!overlay.draw) continue;
+        if (overlay.removed) continue;
         try {
             overlay.draw(painter);
         } catch (const std::exception& failure) {
@@ -210,7 +211,7 @@ void RenderSystem::drawFrame() {
         }
     }
     impl.drawingOverlays = false;
-    std::erase_if(impl.overlays, [](const Impl::Overlay& overlay) { return !overlay.draw; });
+    std::erase_if(impl.overlays, [](const Impl::Overlay& overlay) { return overlay.removed; });
     for (Impl::Overlay& added : impl.addedWhileDrawing) {
         auto at = std::upper_bound(impl.overlays.begin(), impl.overlays.end(), added.order,
                                    [](int order, const Impl::Overlay& other) { return order < other.order; });
@@ -285,9 +286,10 @@ void RenderSystem::removeOverlay(OverlayId id) {
     std::erase_if(impl.addedWhileDrawing, [id](const Impl::Overlay& overlay) { return overlay.id == id; });
     for (Impl::Overlay& overlay : impl.overlays) {
         if (overlay.id != id) continue;
-        // While overlays are being drawn the entry stays (emptied) so the walk is not disturbed.
+        // While overlays are being drawn the entry stays, flagged, so that neither the walk
+        // nor the running callback (which may be this one) is disturbed.
         if (impl.drawingOverlays) {
-            overlay.draw = nullptr;
+            overlay.removed = true;
         } else {
             impl.overlays.erase(impl.overlays.begin() + (&overlay - impl.overlays.data()));
         }
