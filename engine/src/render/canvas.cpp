@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine::render_detail {
 namespace {
@@ -108,6 +109,22 @@ void Canvas::quad(TextureEntry& image, const Vec2 (&corners)[4], UvRect uv, Colo
             flip ^= SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL;
         }
         if (std::abs(angle) < 0.01) angle = 0.0;
+        int pixelWidth = static_cast<int>(std::lround(width));
+        int pixelHeight = static_cast<int>(std::lround(height));
+        bool plain = angle == 0.0 && flip == SDL_FLIP_NONE && source.w == pixelWidth && source.h == pixelHeight;
+        if (m_transforms && !plain) {
+            int hundredths = static_cast<int>(std::lround(angle * 100.0));
+            TransformCache::Key key{image.serial, source, pixelWidth, pixelHeight, hundredths, flip};
+            if (const TransformCache::Copy* copy = m_transforms->find(m_renderer, image.texture, key, hundredths / 100.0)) {
+                SDL_FRect at{centre.x - static_cast<float>(copy->width) * 0.5f,
+                             centre.y - static_cast<float>(copy->height) * 0.5f, static_cast<float>(copy->width),
+                             static_cast<float>(copy->height)};
+                SDL_SetTextureColorMod(copy->texture, tint.r, tint.g, tint.b);
+                SDL_SetTextureAlphaMod(copy->texture, tint.a);
+                SDL_RenderCopyF(m_renderer, copy->texture, nullptr, &at);
+                return;
+            }
+        }
         SDL_SetTextureColorMod(image.texture, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(image.texture, tint.a);
         SDL_RenderCopyExF(m_renderer, image.texture, &source, &target, angle, nullptr,
@@ -152,7 +169,6 @@ void Canvas::polyline(std::span<const Vec2> points, float width, Color color, bo
         return Vec2{-direction.y, direction.x};
     };
     m_vertices.clear();
-    m_indices.clear();
     for (std::size_t i = 0; i < count; ++i) {
         bool hasPrevious = loop || i > 0;
         bool hasNext = loop || i + 1 < count;
@@ -165,13 +181,62 @@ void Canvas::polyline(std::span<const Vec2> points, float width, Color color, bo
         m_vertices.push_back(vertex(m_points[i] + miter * length, tint, 0.0f, 0.0f));
         m_vertices.push_back(vertex(m_points[i] - miter * length, tint, 0.0f, 0.0f));
     }
+    // Each segment's quad goes out as one rectangle per pixel row: the software renderer
+    // fills rectangles many times faster than it rasterises long thin triangles.
+    m_rects.clear();
     std::size_t segments = loop ? count : count - 1;
     for (std::size_t s = 0; s < segments; ++s) {
-        int a = static_cast<int>(2 * s);
-        int b = static_cast<int>(2 * ((s + 1) % count));
-        m_indices.insert(m_indices.end(), {a, a + 1, b + 1, a, b + 1, b});
+        std::size_t a = 2 * s;
+        std::size_t b = 2 * ((s + 1) % count);
+        auto at = [&](std::size_t index) { return Vec2{m_vertices[index].position.x, m_vertices[index].position.y}; };
+        const Vec2 corners[4] = {at(a), at(a + 1), at(b + 1), at(b)};
+        addSpans(corners);
     }
-    geometry(nullptr);
+    if (m_rects.empty()) return;
+    SDL_SetRenderDrawColor(m_renderer, tint.r, tint.g, tint.b, tint.a);
+    SDL_RenderFillRectsF(m_renderer, m_rects.data(), static_cast<int>(m_rects.size()));
+}
+
+void Canvas::addSpans(const Vec2 (&corners)[4]) {
+    // Steep quads go out as columns, flat ones as rows: fewer, longer rectangles either way.
+    Vec2 along = (corners[3] - corners[0]) + (corners[2] - corners[1]);
+    bool columns = std::abs(along.y) > std::abs(along.x);
+    // With columns the same code runs on swapped axes.
+    auto major = [columns](Vec2 p) { return columns ? p.x : p.y; };
+    auto minor = [columns](Vec2 p) { return columns ? p.y : p.x; };
+    const int majorLimit = columns ? m_width : m_height;
+    const int minorLimit = columns ? m_height : m_width;
+
+    // A pixel is in when its centre is, with half-open edges so that quads sharing an edge
+    // never cover a pixel twice (translucent lines stay even at their joins).
+    float low = major(corners[0]);
+    float high = low;
+    for (const Vec2& corner : corners) {
+        low = std::min(low, major(corner));
+        high = std::max(high, major(corner));
+    }
+    int first = std::max(0, static_cast<int>(std::ceil(low - 0.5f)));
+    int last = std::min(majorLimit, static_cast<int>(std::ceil(high - 0.5f))) - 1;
+    for (int line = first; line <= last; ++line) {
+        float centre = static_cast<float>(line) + 0.5f;
+        float from = std::numeric_limits<float>::max();
+        float to = std::numeric_limits<float>::lowest();
+        for (int edge = 0; edge < 4; ++edge) {
+            Vec2 a = corners[edge];
+            Vec2 b = corners[(edge + 1) % 4];
+            if ((major(a) <= centre) == (major(b) <= centre)) continue;
+            float crossing = minor(a) + (centre - major(a)) / (major(b) - major(a)) * (minor(b) - minor(a));
+            from = std::min(from, crossing);
+            to = std::max(to, crossing);
+        }
+        int start = std::max(0, static_cast<int>(std::ceil(from - 0.5f)));
+        int end = std::min(minorLimit, static_cast<int>(std::ceil(to - 0.5f)));
+        if (end <= start) continue;
+        float offset = static_cast<float>(start);
+        float length = static_cast<float>(end - start);
+        float at = static_cast<float>(line);
+        m_rects.push_back(columns ? SDL_FRect{at, offset, 1.0f, length} : SDL_FRect{offset, at, length, 1.0f});
+    }
 }
 
 void Canvas::fillRect(Rect pixels, Color color) {
@@ -179,7 +244,10 @@ void Canvas::fillRect(Rect pixels, Color color) {
     SDL_Color tint = toSdl(color);
     SDL_SetRenderDrawColor(m_renderer, tint.r, tint.g, tint.b, tint.a);
     SDL_FRect rect{pixels.x, pixels.y, pixels.width, pixels.height};
+    // Opaque fills skip the blender, which the software renderer runs per pixel otherwise.
+    if (tint.a == 255) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     SDL_RenderFillRectF(m_renderer, &rect);
+    if (tint.a == 255) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
 }
 
 void Canvas::fill(TextureEntry& image, const Affine2& unitToPixel, FillMethod method, FillOrigin origin, float amount,
@@ -211,11 +279,12 @@ void Canvas::fill(TextureEntry& image, const Affine2& unitToPixel, FillMethod me
     angles[angleCount++] = start;
     float low = std::min(start, end);
     float high = std::max(start, end);
-    for (int k = -8; k <= 8; ++k) {
+    // The square's corners sit at 45 + 90k degrees; walk them in the sweep's direction.
+    for (int step = 0; step <= 16; ++step) {
+        int k = clockwise ? 8 - step : step - 8;
         float cornerAngle = 45.0f + 90.0f * static_cast<float>(k);
         if (cornerAngle > low && cornerAngle < high && angleCount < 7) angles[angleCount++] = cornerAngle;
     }
-    std::sort(angles + 1, angles + angleCount, [&](float a, float b) { return clockwise ? a > b : a < b; });
     angles[angleCount++] = end;
 
     SDL_Color tint = toSdl(color);

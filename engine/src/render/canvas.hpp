@@ -3,6 +3,7 @@
 // wrapped texture offsets and tint), thick polylines, solid rectangles and partial fills,
 // all in target pixels (origin at the top left, y down) on an SDL_Renderer.
 #include "render/texture_cache.hpp"
+#include "render/transform_cache.hpp"
 
 #include "engine/core/math.hpp"
 #include "engine/core/transform.hpp"
@@ -27,6 +28,8 @@ public:
     /// Points the canvas at a renderer whose drawing area is width x height pixels.
     void begin(SDL_Renderer* renderer, int width, int height);
     SDL_Renderer* renderer() const { return m_renderer; }
+    /// Copies of transformed images to draw from (software targets), or null.
+    void useTransformCache(TransformCache* cache) { m_transforms = cache; }
     int width() const { return m_width; }
     int height() const { return m_height; }
     TextureCache& textures() const { return *m_textures; }
@@ -50,8 +53,11 @@ public:
 
 private:
     void geometry(SDL_Texture* texture);
+    /// Adds the pixel rows covered by a convex quad to m_rects.
+    void addSpans(const Vec2 (&corners)[4]);
 
     TextureCache* m_textures;
+    TransformCache* m_transforms = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     int m_width = 0;
     int m_height = 0;
@@ -59,6 +65,7 @@ private:
     std::vector<SDL_Vertex> m_vertices;
     std::vector<int> m_indices;
     std::vector<Vec2> m_points;
+    std::vector<SDL_FRect> m_rects;
 };
 
 SDL_Color toSdl(Color color);

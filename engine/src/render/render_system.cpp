@@ -3,6 +3,7 @@
 #include "render/canvas.hpp"
 #include "render/render_target.hpp"
 #include "render/texture_cache.hpp"
+#include "render/transform_cache.hpp"
 #include "render/world_pass.hpp"
 
 #include "engine/core/log.hpp"
@@ -45,12 +46,14 @@ struct RenderSystem::Impl {
     Engine* engine;
     std::vector<std::string> layers;
     TextureCache textures;
+    render_detail::TransformCache transforms;  // software targets only
     Canvas canvas;
     std::unique_ptr<RenderTarget> target;
 
     std::vector<Renderer*> renderers;
     std::vector<Camera*> cameras;
     std::vector<DrawItem> drawList;
+    std::vector<Vec2> linePoints;  // reused by every frame's world pass
     std::set<std::string, std::less<>> unknownLayers;  // warned once each
     bool warnedNoCamera = false;
 
@@ -109,6 +112,7 @@ bool RenderSystem::useSoftwareTarget(std::string& error, bool drawEveryFrame) {
     m_impl->target = render_detail::makeSoftwareTarget(kScreenWidth, kScreenHeight, drawEveryFrame, error);
     if (!m_impl->target) return false;
     m_impl->textures.setTarget(m_impl->target->renderer());
+    m_impl->canvas.useTransformCache(&m_impl->transforms);
     return true;
 }
 
@@ -121,6 +125,8 @@ bool RenderSystem::attachWindow(SDL_Window* window, std::string& error) {
 }
 
 void RenderSystem::detachTarget() {
+    m_impl->canvas.useTransformCache(nullptr);
+    m_impl->transforms.clear();
     m_impl->textures.setTarget(nullptr);
     m_impl->target.reset();
 }
@@ -176,6 +182,7 @@ void RenderSystem::drawFrame() {
     if (!impl.target) return;
     SDL_Renderer* renderer = impl.target->renderer();
     impl.canvas.begin(renderer, kScreenWidth, kScreenHeight);
+    impl.transforms.beginFrame();
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);  // also the letterbox bars
 
@@ -193,7 +200,7 @@ void RenderSystem::drawFrame() {
         std::sort(impl.drawList.begin(), impl.drawList.end(), [](const Impl::DrawItem& a, const Impl::DrawItem& b) {
             return std::tie(a.layer, a.order, a.created) < std::tie(b.layer, b.order, b.created);
         });
-        WorldPass pass(impl.canvas, *camera);
+        WorldPass pass(impl.canvas, *camera, impl.linePoints);
         for (const Impl::DrawItem& item : impl.drawList) item.renderer->draw(pass);
     } else if (!impl.warnedNoCamera && !impl.renderers.empty()) {
         impl.warnedNoCamera = true;

@@ -4,7 +4,6 @@
 
 #include <SDL_image.h>
 
-#include <cstring>
 
 namespace engine::render_detail {
 
@@ -23,6 +22,19 @@ bool isSafeSpriteName(std::string_view name) {
     }
     return true;
 }
+
+namespace {
+
+// Images are kept in the software target's own pixel format, so that its blits need no
+// per-pixel conversion. Takes ownership of `surface`.
+SDL_Surface* toDrawingFormat(SDL_Surface* surface) {
+    if (surface->format->format == SDL_PIXELFORMAT_ARGB8888) return surface;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surface);
+    return converted;
+}
+
+}  // namespace
 
 TextureCache::TextureCache(std::filesystem::path folder) : m_folder(std::move(folder)) {
     // SDL_image wants its PNG codec started once per process.
@@ -63,6 +75,7 @@ TextureEntry* TextureCache::texture(std::string_view name) {
             return nullptr;
         }
         SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        entry.serial = m_nextSerial++;
         SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
     }
     return &entry;
@@ -73,8 +86,10 @@ TextureEntry& TextureCache::load(std::string_view name) {
     std::filesystem::path file = m_folder / (std::string(name) + ".png");
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) return placeholder(name, "no file " + file.string());
-    SDL_Surface* surface = IMG_Load(file.c_str());
-    if (!surface) return placeholder(name, file.string() + ": " + IMG_GetError());
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) return placeholder(name, file.string() + ": " + IMG_GetError());
+    SDL_Surface* surface = toDrawingFormat(loaded);
+    if (!surface) return placeholder(name, file.string() + ": " + SDL_GetError());
     TextureEntry& entry = m_entries[std::string(name)];
     entry.surface = surface;
     entry.width = surface->w;
@@ -85,7 +100,7 @@ TextureEntry& TextureCache::load(std::string_view name) {
 TextureEntry& TextureCache::placeholder(std::string_view name, std::string_view why) {
     log::warn("Render: missing sprite '{}' ({}); drawing a magenta placeholder", name, why);
     TextureEntry& entry = m_entries[std::string(name)];
-    entry.surface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    entry.surface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
     if (entry.surface) SDL_FillRect(entry.surface, nullptr, SDL_MapRGBA(entry.surface->format, 255, 0, 255, 255));
     entry.width = kPlaceholderSize;
     entry.height = kPlaceholderSize;
@@ -100,15 +115,14 @@ bool TextureCache::setImage(std::string_view name, int width, int height, std::s
                    rgba.size());
         return false;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    // The bytes are only read while converting.
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba.data()), width, height, 32,
+                                                           width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = view ? SDL_ConvertSurfaceFormat(view, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    SDL_FreeSurface(view);
     if (!surface) {
         log::error("Render: cannot hold image '{}': {}", name, SDL_GetError());
         return false;
-    }
-    for (int row = 0; row < height; ++row) {
-        std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(row) * surface->pitch,
-                    rgba.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width) * 4u,
-                    static_cast<std::size_t>(width) * 4u);
     }
     TextureEntry& entry = m_entries[std::string(name)];
     releaseTexture(entry);

@@ -4,6 +4,7 @@
 // about once and drawn as a magenta placeholder.
 #include <SDL.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <span>
@@ -19,6 +20,8 @@ struct TextureEntry {
     int width = 0;
     int height = 0;
     bool placeholder = false;
+    /// Unique per texture ever made, so copies made from an old texture are never reused.
+    std::uint64_t serial = 0;
 };
 
 class TextureCache {
@@ -54,6 +57,7 @@ private:
     std::filesystem::path m_folder;
     SDL_Renderer* m_renderer = nullptr;
     std::unordered_map<std::string, TextureEntry, Hash, std::equal_to<>> m_entries;
+    std::uint64_t m_nextSerial = 1;
 };
 
 /// True for names that stay inside the sprite folder: no empty name, no absolute path,

@@ -25,8 +25,9 @@ Affine2 worldToPixelOf(const Camera& camera) {
     return toPixel * toView;
 }
 
-WorldPass::WorldPass(Canvas& canvas, const Camera& camera)
-    : m_canvas(&canvas), m_worldToPixel(worldToPixelOf(camera)), m_pixelsPerUnit(camera.pixelsPerUnit()) {}
+WorldPass::WorldPass(Canvas& canvas, const Camera& camera, std::vector<Vec2>& scratch)
+    : m_canvas(&canvas), m_worldToPixel(worldToPixelOf(camera)), m_pixelsPerUnit(camera.pixelsPerUnit()),
+      m_linePoints(&scratch) {}
 
 void WorldPass::drawSprite(const SpriteRenderer& sprite) {
     if (sprite.sprite().empty()) return;
@@ -44,10 +45,11 @@ void WorldPass::drawSprite(const SpriteRenderer& sprite) {
 
 void WorldPass::drawLine(const LineRenderer& line) {
     if (line.points.size() < 2) return;
-    m_linePoints.clear();
+    std::vector<Vec2>& points = *m_linePoints;
+    points.clear();
     const Affine2 toPixel = line.useWorldSpace ? m_worldToPixel : m_worldToPixel * line.transform().localToWorld();
-    for (const Vec3& point : line.points) m_linePoints.push_back(toPixel.apply(point.xy()));
-    m_canvas->polyline(m_linePoints, std::max(line.width, 0.0f) * m_pixelsPerUnit, line.color, line.loop);
+    for (const Vec3& point : line.points) points.push_back(toPixel.apply(point.xy()));
+    m_canvas->polyline(points, std::max(line.width, 0.0f) * m_pixelsPerUnit, line.color, line.loop);
 }
 
 }  // namespace engine::render_detail

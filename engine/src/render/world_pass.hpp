@@ -12,7 +12,8 @@ namespace engine::render_detail {
 
 class WorldPass {
 public:
-    WorldPass(Canvas& canvas, const Camera& camera);
+    /// `scratch` holds line points between draws; it outlives the pass so that frames reuse it.
+    WorldPass(Canvas& canvas, const Camera& camera, std::vector<Vec2>& scratch);
 
     void drawSprite(const SpriteRenderer& sprite);
     void drawLine(const LineRenderer& line);
@@ -24,7 +25,7 @@ private:
     Canvas* m_canvas;
     Affine2 m_worldToPixel;
     float m_pixelsPerUnit;
-    std::vector<Vec2> m_linePoints;
+    std::vector<Vec2>* m_linePoints;
 };
 
 /// The map from world points to target pixels (origin top left, y down) of a camera.

@@ -41,12 +41,16 @@ inline ::testing::AssertionResult near(Rgba8 actual, Rgba8 expected, int toleran
 /// RGBA bytes of an image whose left half is `left` and right half `right`, or (with
 /// `vertical`) whose top half is `left` and bottom half `right`.
 inline std::vector<std::uint8_t> twoTone(int width, int height, Rgba8 left, Rgba8 right, bool vertical = false) {
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width * height) * 4u);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             bool first = vertical ? y < height / 2 : x < width / 2;
             Rgba8 c = first ? left : right;
-            bytes.insert(bytes.end(), {c.r, c.g, c.b, c.a});
+            std::size_t at = static_cast<std::size_t>(y * width + x) * 4u;
+            bytes[at] = c.r;
+            bytes[at + 1] = c.g;
+            bytes[at + 2] = c.b;
+            bytes[at + 3] = c.a;
         }
     }
     return bytes;

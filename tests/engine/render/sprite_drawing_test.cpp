@@ -101,6 +101,29 @@ TEST_F(SpriteDrawing, FlipsAndNegativeScaleMirror) {
     }
 }
 
+TEST_F(SpriteDrawing, RepeatedFramesLookTheSameAndFollowImageChanges) {
+    // Software targets keep ready-made copies of transforms seen on consecutive frames.
+    SpriteRenderer& two = sprite("redblue", {1, 1});
+    two.flipX = true;
+    two.transform().setRotation(90);
+    two.transform().setLocalScale({1.5f, 1.5f, 1});
+    two.setColor({1, 1, 1, 0.5f});
+    camera->backgroundColor = {1, 1, 1, 1};
+    // Flipped, the red left half goes right; turned a quarter counter-clockwise, it goes up.
+    const Rgba8 pink{255, 128, 128, 255};
+    const Rgba8 lightBlue{128, 128, 255, 255};
+    for (int frameNumber = 1; frameNumber <= 3; ++frameNumber) {
+        SCOPED_TRACE(frameNumber);
+        Image image = frame();
+        EXPECT_TRUE(near(at(image, *camera, {1, 1.5f}), pink));
+        EXPECT_TRUE(near(at(image, *camera, {1, 0.5f}), lightBlue));
+        EXPECT_TRUE(near(at(image, *camera, {1, 1.9f}), {255, 255, 255, 255}));  // outside
+    }
+    render.setImage("redblue", 100, 100, testing::twoTone(100, 100, kGreen, kBlue));
+    two.setColor({1, 1, 1, 1});
+    EXPECT_TRUE(near(at(frame(), *camera, {1, 1.5f}), kGreen));
+}
+
 TEST_F(SpriteDrawing, SortingLayerThenOrderThenCreation) {
     struct Case {
         const char* name;
