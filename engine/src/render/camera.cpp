@@ -10,6 +10,10 @@ Camera::Camera(const Camera& other)
     : Component(other), orthographicSize(other.orthographicSize), backgroundColor(other.backgroundColor),
       pixelWidth(other.pixelWidth), pixelHeight(other.pixelHeight) {}
 
+Camera::~Camera() {
+    if (m_enrolledWith) m_enrolledWith->withdraw(*this);
+}
+
 float Camera::aspect() const {
     return pixelHeight > 0 ? static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight) : 1.0f;
 }

@@ -8,6 +8,10 @@ namespace engine {
 Renderer::Renderer(const Renderer& other)
     : Component(other), sortingLayer(other.sortingLayer), sortingOrder(other.sortingOrder) {}
 
+Renderer::~Renderer() {
+    if (m_enrolledWith) m_enrolledWith->withdraw(*this);
+}
+
 void Renderer::onEnable() {
     if (m_enrolledWith) return;
     if (RenderSystem* system = engine().system<RenderSystem>()) {

@@ -25,6 +25,7 @@ public:
 
     Camera() = default;
     Camera(const Camera& other);
+    ~Camera() override;
 
     /// Width over height of the screen.
     float aspect() const;

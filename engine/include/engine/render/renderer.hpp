@@ -27,6 +27,8 @@ public:
     Renderer() = default;
     /// A copy is enrolled on its own when it becomes active.
     Renderer(const Renderer& other);
+    /// Leaves the render system's list even if onDisable never came.
+    ~Renderer() override;
 
     void onEnable() override;
     void onDisable() override;
