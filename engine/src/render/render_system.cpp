@@ -121,6 +121,8 @@ bool RenderSystem::attachWindow(SDL_Window* window, std::string& error) {
     m_impl->target = render_detail::makeWindowTarget(window, kScreenWidth, kScreenHeight, error);
     if (!m_impl->target) return false;
     m_impl->textures.setTarget(m_impl->target->renderer());
+    // Without a GPU the window draws in software too, where ready-made copies pay off.
+    if (!m_impl->target->accelerated()) m_impl->canvas.useTransformCache(&m_impl->transforms);
     return true;
 }
 
@@ -229,12 +231,22 @@ void RenderSystem::drawFrame() {
 
 std::optional<Image> RenderSystem::readPixels() {
     if (!m_impl->target) return std::nullopt;
+    SDL_Renderer* renderer = m_impl->target->renderer();
+    // A window's logical size would scale the read area past the buffer: read the whole
+    // output (letterbox bars included) at its real size instead.
+    int logicalWidth = 0;
+    int logicalHeight = 0;
+    SDL_RenderGetLogicalSize(renderer, &logicalWidth, &logicalHeight);
+    if (logicalWidth > 0) SDL_RenderSetLogicalSize(renderer, 0, 0);
     Image image;
-    image.width = kScreenWidth;
-    image.height = kScreenHeight;
-    image.rgba.resize(static_cast<std::size_t>(kScreenWidth) * kScreenHeight * 4u);
-    if (SDL_RenderReadPixels(m_impl->target->renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
-                             kScreenWidth * 4) != 0) {
+    bool read = SDL_GetRendererOutputSize(renderer, &image.width, &image.height) == 0 && image.width > 0 &&
+                image.height > 0;
+    if (read) {
+        image.rgba.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4u);
+        read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4) == 0;
+    }
+    if (logicalWidth > 0) SDL_RenderSetLogicalSize(renderer, logicalWidth, logicalHeight);
+    if (!read) {
         log::error("Render: cannot read the frame: {}", SDL_GetError());
         return std::nullopt;
     }

@@ -266,6 +266,7 @@ TEST(RenderSystemStart, SpritesLoadFromPngFilesByName) {
     auto& renderer = local.createObject("tile").addComponent<SpriteRenderer>();
     renderer.setSprite("ui/tile");
     renderer.pixelsPerUnit = 2;  // 2 x 1 world units
+    EXPECT_EQ(renderer.localSize(), Vec2(2, 1));
     LogCapture capture;
     auto& broken = local.createObject("broken").addComponent<SpriteRenderer>();
     broken.setSprite("broken");
@@ -278,6 +279,17 @@ TEST(RenderSystemStart, SpritesLoadFromPngFilesByName) {
     EXPECT_TRUE(near(at({0, 3}), kMagenta));
     EXPECT_TRUE(capture.contains("missing sprite 'broken'", LogLevel::Warning));
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(SpriteDrawing, ImagesWithTheWrongByteCountAreRefused) {
+    LogCapture capture;
+    const std::vector<std::uint8_t> bytes(4 * 4 * 4 - 1, 255);
+    EXPECT_FALSE(render.setImage("red", 4, 4, bytes));
+    EXPECT_FALSE(render.setImage("red", 0, 0, {}));
+    EXPECT_FALSE(render.setImage("red", -4, -4, bytes));
+    EXPECT_TRUE(capture.contains("image 'red' of 4x4", LogLevel::Error));
+    sprite("red");
+    EXPECT_TRUE(near(at(frame(), *camera, {0, 0}), kRed));  // the old image stays
 }
 
 class LineDrawing : public testing::RenderFixture {};

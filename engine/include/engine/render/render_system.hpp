@@ -66,7 +66,8 @@ public:
     void sceneActivated(Engine& engine, Scene& scene) override;
     /// Draws the world and the overlays into the target now (no present).
     void drawFrame();
-    /// The target's pixels as last drawn; empty without a target.
+    /// The target's pixels as last drawn: the screen for a software target, the whole window
+    /// (letterbox bars included) for a window. Empty without a target.
     std::optional<Image> readPixels();
 
     /// Writes a PNG of engine frame `frame` (1 = the first frame) when it is drawn.
