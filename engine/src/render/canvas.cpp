@@ -121,14 +121,21 @@ void Canvas::quad(TextureEntry& image, const Vec2 (&corners)[4], UvRect uv, Colo
                              static_cast<float>(copy->height)};
                 SDL_SetTextureColorMod(copy->texture, tint.r, tint.g, tint.b);
                 SDL_SetTextureAlphaMod(copy->texture, tint.a);
+                bool solid = image.opaque && tint.a == 255 && hundredths == 0;
+                if (solid) SDL_SetTextureBlendMode(copy->texture, SDL_BLENDMODE_NONE);
                 SDL_RenderCopyF(m_renderer, copy->texture, nullptr, &at);
+                if (solid) SDL_SetTextureBlendMode(copy->texture, SDL_BLENDMODE_BLEND);
                 return;
             }
         }
         SDL_SetTextureColorMod(image.texture, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(image.texture, tint.a);
+        // Opaque pictures (skies, ground tiles) are copied, which is far cheaper in software.
+        bool solid = image.opaque && tint.a == 255 && angle == 0.0;
+        if (solid) SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_NONE);
         SDL_RenderCopyExF(m_renderer, image.texture, &source, &target, angle, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
+        if (solid) SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_BLEND);
         return;
     }
     // Sheared by a parent's uneven scale: two textured triangles.

@@ -34,6 +34,23 @@ SDL_Surface* toDrawingFormat(SDL_Surface* surface) {
     return converted;
 }
 
+bool isOpaque(SDL_Surface* surface) {
+    if (SDL_LockSurface(surface) != 0) return false;
+    bool opaque = true;
+    for (int row = 0; row < surface->h && opaque; ++row) {
+        const auto* pixels = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                             static_cast<std::ptrdiff_t>(row) * surface->pitch);
+        for (int column = 0; column < surface->w; ++column) {
+            if ((pixels[column] & 0xFF000000u) != 0xFF000000u) {  // ARGB8888: alpha on top
+                opaque = false;
+                break;
+            }
+        }
+    }
+    SDL_UnlockSurface(surface);
+    return opaque;
+}
+
 }  // namespace
 
 TextureCache::TextureCache(std::filesystem::path folder) : m_folder(std::move(folder)) {
@@ -94,6 +111,7 @@ TextureEntry& TextureCache::load(std::string_view name) {
     entry.surface = surface;
     entry.width = surface->w;
     entry.height = surface->h;
+    entry.opaque = isOpaque(surface);
     return entry;
 }
 
@@ -105,6 +123,7 @@ TextureEntry& TextureCache::placeholder(std::string_view name, std::string_view 
     entry.width = kPlaceholderSize;
     entry.height = kPlaceholderSize;
     entry.placeholder = true;
+    entry.opaque = true;
     return entry;
 }
 
@@ -127,7 +146,11 @@ bool TextureCache::setImage(std::string_view name, int width, int height, std::s
     TextureEntry& entry = m_entries[std::string(name)];
     releaseTexture(entry);
     SDL_FreeSurface(entry.surface);
-    entry = TextureEntry{surface, nullptr, width, height, false};
+    entry = TextureEntry{};
+    entry.surface = surface;
+    entry.width = width;
+    entry.height = height;
+    entry.opaque = isOpaque(surface);
     return true;
 }
 

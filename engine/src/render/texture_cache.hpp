@@ -20,6 +20,8 @@ struct TextureEntry {
     int width = 0;
     int height = 0;
     bool placeholder = false;
+    /// Every pixel has full alpha: drawn untinted and unturned it needs no blending.
+    bool opaque = false;
     /// Unique per texture ever made, so copies made from an old texture are never reused.
     std::uint64_t serial = 0;
 };
