@@ -1,7 +1,10 @@
-// One software-rendered 1280x720 frame of 300 sprites (a third of them rotated, all blended)
-// and 50 four-point lines, drawn through the RenderSystem and, in the same run, by plain SDL
-// calls on the same list. Counters: ms_per_frame (ours, target < 4), raw_ms_per_frame, ratio
-// (ours / raw, target <= 1.2) and allocs_per_frame (ours, target 0).
+// One software-rendered 1280x720 frame of 300 soft-edged sprites 0.6 to 1.2 units wide (a
+// third of them rotated, a tenth translucent, all blended) and 50 four-point lines across the
+// screen, drawn through the RenderSystem and, in the same run, by plain SDL calls on the same
+// list (one copy call per sprite, the lines' pixel rows worked out beforehand). Counters:
+// ms_per_frame (ours, target < 4), raw_ms_per_frame, ratio (ours / raw, target <= 1.2) and
+// allocs_per_frame (ours, target 0). Ours keeps ready-made copies of scaled and turned images,
+// which plain calls redo every frame; what remains is SDL's software blending per pixel.
 #include "allocation_counter.hpp"
 
 #include "engine/core/engine.hpp"
