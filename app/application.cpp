@@ -9,6 +9,9 @@
 #include "engine/core/log.hpp"
 #include "engine/io/resources.hpp"
 #include "engine/io/scene_file.hpp"
+#include "engine/render/render_components.hpp"
+#include "engine/render/render_demo.hpp"
+#include "engine/render/render_system.hpp"
 #include "engine/store/key_value_store.hpp"
 #include "packages/joystick/virtual_joystick.hpp"
 
@@ -59,14 +62,26 @@ int runApplication(const Options& options) {
         int offsetMinutes = static_cast<int>((system.nowLocal() - utc).totalMinutes());
         engine.useVirtualClocks(utc, offsetMinutes);
     }
+    engine::registerRenderComponents(engine.registry());
     sandbox::registerSandboxComponents(engine.registry());
     engine::registerAudioComponents(engine.registry());
     engine.addSystem<engine::AudioSystem>(resources.root(), options.headless ? engine::AudioOutput::Silent
                                                                              : engine::AudioOutput::Device);
+    auto& renderer = engine.addSystem<engine::RenderSystem>(engine, engine::RenderSettings{resources.pathOf("sprites")});
+    if (options.screenshot) {
+        std::string targetError;
+        if (!renderer.useSoftwareTarget(targetError)) return fail(targetError);
+        renderer.requestScreenshot(*options.screenshot, options.screenshotFrame.value_or(*options.frames));
+    }
     engine::SceneFileLoader loader(engine, resources);
     std::string error;
     if (!loader.addBuildScenes(error)) return fail(error);
     if (engine.sceneCount() == 0) return fail("scenes/build.json lists no scene");
+    // Demo scenes built in code, after the scenes of the build list.
+    engine.addScene("RenderDemo", [](engine::Scene& scene, std::string&) {
+        engine::buildRenderDemo(scene);
+        return true;
+    });
 
     packages::VirtualJoystick& joystick = packages::VirtualJoystick::of(engine);
     if (options.inputFile) {
@@ -91,8 +106,15 @@ int runApplication(const Options& options) {
         engine.step();
         if (engine.activeScene().name() != sceneName) return 2;  // the load error is already logged
         for (long long frame = 1; frame < *options.frames; ++frame) engine.step();
+        if (options.screenshot && renderer.screenshotState() != engine::RenderSystem::ScreenshotState::Written) {
+            return fail(renderer.screenshotError().empty() ? "the screenshot frame was not drawn"
+                                                           : renderer.screenshotError());
+        }
     } else {
-        status = runWindowLoop(engine, options.frames);
+        WindowOptions window;
+        window.frames = options.frames;
+        window.fullscreen = options.fullscreen;
+        status = runWindowLoop(engine, *store, window);
     }
     if (joystick.isRecording() && !joystick.stopRecording()) status = fail("the input recording is incomplete");
     if (!store->flush()) status = status == 0 ? 1 : status;

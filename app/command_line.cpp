@@ -6,6 +6,36 @@
 #include <iostream>
 
 namespace app {
+namespace {
+
+std::optional<long long> wholeNumber(std::string_view text) {
+    long long value = -1;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < 0) return std::nullopt;
+    return value;
+}
+
+// "FILE" or "FILE@FRAME"; false with a message when the shape is wrong.
+bool splitScreenshot(const std::string& text, Options& options, std::string& message) {
+    std::size_t at = text.rfind('@');
+    std::string file = at == std::string::npos ? text : text.substr(0, at);
+    if (file.empty()) {
+        message = "--screenshot expects FILE or FILE@FRAME, got '" + text + "'";
+        return false;
+    }
+    if (at != std::string::npos) {
+        std::optional<long long> frame = wholeNumber(std::string_view(text).substr(at + 1));
+        if (!frame || *frame < 1) {
+            message = "--screenshot frame must be a whole number from 1, got '" + text.substr(at + 1) + "'";
+            return false;
+        }
+        options.screenshotFrame = frame;
+    }
+    options.screenshot = file;
+    return true;
+}
+
+}  // namespace
 
 ParseOutcome parseCommandLine(int argc, const char* const* argv) {
     CLI::App cli{"Ember & Frost: a fire character and an ice character cross seventy levels together."};
@@ -23,6 +53,11 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--input", options.inputFile, "Play recorded input from FILE (lines: frame axis value)")
         ->type_name("FILE");
     cli.add_option("--record", options.recordFile, "Record the joystick axes to FILE")->type_name("FILE");
+    cli.add_flag("--fullscreen", options.fullscreen, "Start in desktop fullscreen (F11 toggles)");
+    std::optional<std::string> screenshot;
+    cli.add_option("--screenshot", screenshot,
+                   "Write frame FRAME (default: the last) as a PNG, drawn headless by the software renderer")
+        ->type_name("FILE[@FRAME]");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -33,13 +68,34 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
         return {std::nullopt, 2};
     }
     if (frames) {
-        long long count = -1;
-        auto [end, error] = std::from_chars(frames->data(), frames->data() + frames->size(), count);
-        if (error != std::errc{} || end != frames->data() + frames->size() || count < 0) {
+        options.frames = wholeNumber(*frames);
+        if (!options.frames) {
             std::cerr << "emberfrost: --frames expects a whole number of frames, got '" << *frames << "'\n";
             return {std::nullopt, 2};
         }
-        options.frames = count;
+    }
+    if (screenshot) {
+        std::string message;
+        if (!splitScreenshot(*screenshot, options, message)) {
+            std::cerr << "emberfrost: " << message << "\n";
+            return {std::nullopt, 2};
+        }
+        // A screenshot is drawn without a window; FILE@FRAME alone says how long to run.
+        options.headless = true;
+        if (!options.frames && options.screenshotFrame) options.frames = options.screenshotFrame;
+        if (!options.frames) {
+            std::cerr << "emberfrost: --screenshot FILE needs --frames N, or name the frame as FILE@FRAME\n";
+            return {std::nullopt, 2};
+        }
+        if (options.screenshotFrame && *options.screenshotFrame > *options.frames) {
+            std::cerr << "emberfrost: --screenshot frame " << *options.screenshotFrame << " comes after the last frame "
+                      << *options.frames << "\n";
+            return {std::nullopt, 2};
+        }
+        if (*options.frames == 0) {
+            std::cerr << "emberfrost: --screenshot needs at least one frame\n";
+            return {std::nullopt, 2};
+        }
     }
     if (options.headless && !options.frames) {
         std::cerr << "emberfrost: --headless needs --frames N (see --help)\n";

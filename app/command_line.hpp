@@ -16,6 +16,11 @@ struct Options {
     std::optional<std::string> assets;
     std::optional<std::string> inputFile;
     std::optional<std::string> recordFile;
+    bool fullscreen = false;
+    /// PNG file of one frame drawn by the software renderer (implies headless), and the
+    /// frame it shows (1 = first; default: the last frame).
+    std::optional<std::string> screenshot;
+    std::optional<long long> screenshotFrame;
 };
 
 /// What parsing decided: run with options, or exit now with a code (help printed: 0; a bad

@@ -119,6 +119,17 @@ void SdlInputAdapter::setWindowSize(int width, int height) {
     m_height = height;
 }
 
+void SdlInputAdapter::useLogicalScreen(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    m_width = width;
+    m_height = height;
+    m_logical = true;
+}
+
+Vec2 SdlInputAdapter::toScreen(float x, float y) const {
+    return m_logical ? Vec2{x, static_cast<float>(m_height) - y} : Vec2{x, y};
+}
+
 void SdlInputAdapter::pollEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) handle(event);
@@ -134,14 +145,14 @@ void SdlInputAdapter::handle(const SDL_Event& event) {
     case SDL_TEXTINPUT: input.addText(event.text.text); break;
     case SDL_MOUSEMOTION:
         if (event.motion.which != SDL_TOUCH_MOUSEID) {
-            input.setMousePosition({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
+            input.setMousePosition(toScreen(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
         }
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         MouseButton button{};
         if (event.button.which == SDL_TOUCH_MOUSEID || !mouseButtonFromSdl(event.button.button, button)) break;
-        input.setMousePosition({static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
+        input.setMousePosition(toScreen(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
         input.setMouseButton(button, event.type == SDL_MOUSEBUTTONDOWN);
         break;
     }
@@ -155,7 +166,7 @@ void SdlInputAdapter::handle(const SDL_Event& event) {
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
         if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
-        const Vec2 pixels{event.tfinger.x * static_cast<float>(m_width), event.tfinger.y * static_cast<float>(m_height)};
+        const Vec2 pixels = toScreen(event.tfinger.x * static_cast<float>(m_width), event.tfinger.y * static_cast<float>(m_height));
         const auto id = static_cast<std::int64_t>(event.tfinger.fingerId);
         if (event.type == SDL_FINGERDOWN) input.touchDown(id, pixels);
         else if (event.type == SDL_FINGERMOTION) input.touchMove(id, pixels);
@@ -176,7 +187,7 @@ void SdlInputAdapter::handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            setWindowSize(event.window.data1, event.window.data2);
+            if (!m_logical) setWindowSize(event.window.data1, event.window.data2);
             input.notifyResize(event.window.data1, event.window.data2);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: input.setFocus(true); break;

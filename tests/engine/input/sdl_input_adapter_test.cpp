@@ -89,6 +89,32 @@ TEST_F(SdlInputAdapterTest, FingersArePlacedInWindowPixels) {
     EXPECT_FALSE(input.touch(12)->down);
 }
 
+TEST_F(SdlInputAdapterTest, LogicalScreenPutsPointersBottomLeftWithYUpAndIgnoresResizes) {
+    adapter.useLogicalScreen(1280, 720);
+    SDL_Event resize{};
+    resize.type = SDL_WINDOWEVENT;
+    resize.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    resize.window.data1 = 1920;
+    resize.window.data2 = 1080;
+    adapter.handle(resize);
+
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 100;
+    motion.motion.y = 20;  // near the top in SDL's logical coordinates
+    adapter.handle(motion);
+    EXPECT_EQ(input.mousePosition(), (Vec2{100, 700}));
+
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 3;
+    finger.tfinger.x = 0.5f;
+    finger.tfinger.y = 0.25f;
+    adapter.handle(finger);
+    ASSERT_NE(input.touch(3), nullptr);
+    EXPECT_EQ(input.touch(3)->position, (Vec2{640, 540}));
+}
+
 TEST_F(SdlInputAdapterTest, ControllerEventsReachTheirPadWithYUp) {
     input.addGamepad(4, "pad");
     SDL_Event axis{};

@@ -35,6 +35,10 @@ public:
     /// Adds controller mappings from a file in SDL's mapping text format. Returns how many
     /// were added, or -1 with a warning when the file cannot be read.
     int addControllerMappings(const std::filesystem::path& file);
+    /// Reports pointer positions in a fixed logical screen of this size with the origin at the
+    /// bottom left and y up (the render layer's screen), for a window whose renderer maps its
+    /// events to that logical size. Window resizes no longer change it.
+    void useLogicalScreen(int width, int height);
 
 private:
     struct OpenController {
@@ -46,8 +50,12 @@ private:
 
     Input* m_input;
     std::vector<OpenController> m_controllers;
+    /// A pointer position in the reported coordinates.
+    Vec2 toScreen(float x, float y) const;
+
     int m_width = 1;
     int m_height = 1;
+    bool m_logical = false;
 };
 
 }  // namespace engine

@@ -1,0 +1,157 @@
+#include "render/texture_cache.hpp"
+
+#include "engine/core/log.hpp"
+
+#include <SDL_image.h>
+
+
+namespace engine::render_detail {
+
+bool isSafeSpriteName(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos) {
+        return false;
+    }
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string_view::npos) end = name.size();
+        std::string_view part = name.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+namespace {
+
+// Images are kept in the software target's own pixel format, so that its blits need no
+// per-pixel conversion. Takes ownership of `surface`.
+SDL_Surface* toDrawingFormat(SDL_Surface* surface) {
+    if (surface->format->format == SDL_PIXELFORMAT_ARGB8888) return surface;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surface);
+    return converted;
+}
+
+bool isOpaque(SDL_Surface* surface) {
+    if (SDL_LockSurface(surface) != 0) return false;
+    bool opaque = true;
+    for (int row = 0; row < surface->h && opaque; ++row) {
+        const auto* pixels = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                             static_cast<std::ptrdiff_t>(row) * surface->pitch);
+        for (int column = 0; column < surface->w; ++column) {
+            if ((pixels[column] & 0xFF000000u) != 0xFF000000u) {  // ARGB8888: alpha on top
+                opaque = false;
+                break;
+            }
+        }
+    }
+    SDL_UnlockSurface(surface);
+    return opaque;
+}
+
+}  // namespace
+
+TextureCache::TextureCache(std::filesystem::path folder) : m_folder(std::move(folder)) {
+    // SDL_image wants its PNG codec started once per process.
+    static const bool started = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    (void)started;
+}
+
+TextureCache::~TextureCache() {
+    for (auto& [name, entry] : m_entries) {
+        releaseTexture(entry);
+        SDL_FreeSurface(entry.surface);
+    }
+}
+
+void TextureCache::releaseTexture(TextureEntry& entry) {
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+    entry.texture = nullptr;
+}
+
+void TextureCache::setTarget(SDL_Renderer* renderer) {
+    for (auto& [name, entry] : m_entries) releaseTexture(entry);
+    m_renderer = renderer;
+}
+
+TextureEntry& TextureCache::image(std::string_view name) {
+    auto found = m_entries.find(name);
+    if (found != m_entries.end()) return found->second;
+    return load(name);
+}
+
+TextureEntry* TextureCache::texture(std::string_view name) {
+    TextureEntry& entry = image(name);
+    if (!m_renderer || !entry.surface) return nullptr;
+    if (!entry.texture) {
+        entry.texture = SDL_CreateTextureFromSurface(m_renderer, entry.surface);
+        if (!entry.texture) {
+            log::error("Render: cannot make a texture for sprite '{}': {}", name, SDL_GetError());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        entry.serial = m_nextSerial++;
+        SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+    }
+    return &entry;
+}
+
+TextureEntry& TextureCache::load(std::string_view name) {
+    if (!isSafeSpriteName(name)) return placeholder(name, "the name must stay inside the sprite folder");
+    std::filesystem::path file = m_folder / (std::string(name) + ".png");
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return placeholder(name, "no file " + file.string());
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) return placeholder(name, file.string() + ": " + IMG_GetError());
+    SDL_Surface* surface = toDrawingFormat(loaded);
+    if (!surface) return placeholder(name, file.string() + ": " + SDL_GetError());
+    TextureEntry& entry = m_entries[std::string(name)];
+    entry.surface = surface;
+    entry.width = surface->w;
+    entry.height = surface->h;
+    entry.opaque = isOpaque(surface);
+    return entry;
+}
+
+TextureEntry& TextureCache::placeholder(std::string_view name, std::string_view why) {
+    log::warn("Render: missing sprite '{}' ({}); drawing a magenta placeholder", name, why);
+    TextureEntry& entry = m_entries[std::string(name)];
+    entry.surface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (entry.surface) SDL_FillRect(entry.surface, nullptr, SDL_MapRGBA(entry.surface->format, 255, 0, 255, 255));
+    entry.width = kPlaceholderSize;
+    entry.height = kPlaceholderSize;
+    entry.placeholder = true;
+    entry.opaque = true;
+    return entry;
+}
+
+bool TextureCache::setImage(std::string_view name, int width, int height, std::span<const std::uint8_t> rgba) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u) {
+        log::error("Render: image '{}' of {}x{} needs {}x{}x4 bytes, got {}", name, width, height, width, height,
+                   rgba.size());
+        return false;
+    }
+    // The bytes are only read while converting.
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba.data()), width, height, 32,
+                                                           width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = view ? SDL_ConvertSurfaceFormat(view, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    SDL_FreeSurface(view);
+    if (!surface) {
+        log::error("Render: cannot hold image '{}': {}", name, SDL_GetError());
+        return false;
+    }
+    TextureEntry& entry = m_entries[std::string(name)];
+    releaseTexture(entry);
+    SDL_FreeSurface(entry.surface);
+    entry = TextureEntry{};
+    entry.surface = surface;
+    entry.width = width;
+    entry.height = height;
+    entry.opaque = isOpaque(surface);
+    return true;
+}
+
+}  // namespace engine::render_detail

@@ -1,0 +1,69 @@
+#pragma once
+// Sprite images by name. Each image is loaded once from <folder>/<name>.png into a surface,
+// and turned into a texture for the current target on first use. A missing image is warned
+// about once and drawn as a magenta placeholder.
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace engine::render_detail {
+
+struct TextureEntry {
+    SDL_Surface* surface = nullptr;
+    SDL_Texture* texture = nullptr;  ///< for the current target; null until first use
+    int width = 0;
+    int height = 0;
+    bool placeholder = false;
+    /// Every pixel has full alpha: drawn untinted and unturned it needs no blending.
+    bool opaque = false;
+    /// Unique per texture ever made, so copies made from an old texture are never reused.
+    std::uint64_t serial = 0;
+};
+
+class TextureCache {
+public:
+    /// Size of the placeholder drawn for a missing image.
+    static constexpr int kPlaceholderSize = 100;
+
+    explicit TextureCache(std::filesystem::path folder);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    /// Drops every texture and makes new ones for `renderer` (null: none) on demand.
+    void setTarget(SDL_Renderer* renderer);
+
+    /// The entry for `name`, loading the image on first use. Never null.
+    TextureEntry& image(std::string_view name);
+    /// The entry with its texture made for the current target; null without a target or
+    /// when the texture cannot be made.
+    TextureEntry* texture(std::string_view name);
+
+    bool setImage(std::string_view name, int width, int height, std::span<const std::uint8_t> rgba);
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+    };
+    TextureEntry& load(std::string_view name);
+    TextureEntry& placeholder(std::string_view name, std::string_view why);
+    void releaseTexture(TextureEntry& entry);
+
+    std::filesystem::path m_folder;
+    SDL_Renderer* m_renderer = nullptr;
+    std::unordered_map<std::string, TextureEntry, Hash, std::equal_to<>> m_entries;
+    std::uint64_t m_nextSerial = 1;
+};
+
+/// True for names that stay inside the sprite folder: no empty name, no absolute path,
+/// no "..", no backslash.
+bool isSafeSpriteName(std::string_view name);
+
+}  // namespace engine::render_detail
