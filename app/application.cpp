@@ -3,6 +3,8 @@
 #include "sandbox/sandbox_components.hpp"
 #include "window_loop.hpp"
 
+#include "engine/anim/anim_registration.hpp"
+#include "engine/anim/animation_system.hpp"
 #include "engine/audio/audio_components.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/engine.hpp"
@@ -13,7 +15,11 @@
 #include "engine/render/render_demo.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/store/key_value_store.hpp"
+#include "packages/camera2d/camera_follower.hpp"
 #include "packages/joystick/virtual_joystick.hpp"
+#include "packages/lives/lives.hpp"
+#include "packages/lives/registration.hpp"
+#include "packages/tween/registration.hpp"
 
 #include <filesystem>
 #include <iostream>
@@ -63,8 +69,14 @@ int runApplication(const Options& options) {
         engine.useVirtualClocks(utc, offsetMinutes);
     }
     engine::registerRenderComponents(engine.registry());
-    sandbox::registerSandboxComponents(engine.registry());
+    engine::registerAnimationComponents(engine.registry());
     engine::registerAudioComponents(engine.registry());
+    packages::registerCamera2dComponents(engine.registry());
+    packages::registerTweenComponents(engine.registry());
+    packages::registerLivesComponents(engine.registry());
+    sandbox::registerSandboxComponents(engine.registry());
+    engine.addSystem<engine::AnimationSystem>(resources);
+    engine.addSystem<packages::Lives>(*store, engine.wallClock(), engine.monotonicClock());
     engine.addSystem<engine::AudioSystem>(resources.root(), options.headless ? engine::AudioOutput::Silent
                                                                              : engine::AudioOutput::Device);
     auto& renderer = engine.addSystem<engine::RenderSystem>(engine, engine::RenderSettings{resources.pathOf("sprites")});
