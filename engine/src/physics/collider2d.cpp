@@ -49,6 +49,11 @@ void Collider2D::setBounciness(float newBounciness) {
     shapeChanged();
 }
 
+bool Collider2D::isSimulated() const {
+    if (m_world) m_world->syncTransforms();
+    return !m_fixtures.empty();
+}
+
 Rect Collider2D::bounds() const {
     if (m_world) m_world->syncTransforms();
     return PhysicsWorld::Impl::exactBounds(*this);

@@ -316,7 +316,7 @@ void PhysicsWorld::Impl::applyBodySettings(Rigidbody2D& body) {
         rebuildAttached(body);
         body.m_massDirty = true;
     }
-    if (body.gravityScale != body.m_appliedGravityScale) {
+    if (!physics::sameSetting(body.gravityScale, body.m_appliedGravityScale)) {
         body.m_appliedGravityScale = body.gravityScale;
         native.SetGravityScale(std::isfinite(body.gravityScale) ? body.gravityScale : 1.0f);
         native.SetAwake(true);
@@ -326,15 +326,15 @@ void PhysicsWorld::Impl::applyBodySettings(Rigidbody2D& body) {
         native.SetFixedRotation(body.fixedRotation);
         body.m_massDirty = true;
     }
-    if (body.linearDrag != body.m_appliedLinearDrag) {
+    if (!physics::sameSetting(body.linearDrag, body.m_appliedLinearDrag)) {
         body.m_appliedLinearDrag = body.linearDrag;
         native.SetLinearDamping(std::isfinite(body.linearDrag) ? std::max(0.0f, body.linearDrag) : 0.0f);
     }
-    if (body.angularDrag != body.m_appliedAngularDrag) {
+    if (!physics::sameSetting(body.angularDrag, body.m_appliedAngularDrag)) {
         body.m_appliedAngularDrag = body.angularDrag;
         native.SetAngularDamping(std::isfinite(body.angularDrag) ? std::max(0.0f, body.angularDrag) : 0.0f);
     }
-    if (body.mass != body.m_appliedMass) {
+    if (!physics::sameSetting(body.mass, body.m_appliedMass)) {
         body.m_appliedMass = body.mass;
         if (!(body.mass >= kMinMass)) {
             log::warn("Rigidbody2D on '{}': mass {} is below {}; using {}", body.gameObject().name(), body.mass,
@@ -544,9 +544,10 @@ void PhysicsWorld::Impl::applyColliderSettings(Collider2D& collider) {
 }
 
 bool PhysicsWorld::Impl::settingsChanged(const Collider2D& collider) {
-    return collider.isTrigger != collider.m_appliedTrigger || collider.offset != collider.m_appliedOffset ||
-           collider.friction != collider.m_appliedFriction || collider.bounciness != collider.m_appliedBounciness ||
-           collider.shapeSettingsChanged();
+    return collider.isTrigger != collider.m_appliedTrigger ||
+           !physics::sameSetting(collider.offset, collider.m_appliedOffset) ||
+           !physics::sameSetting(collider.friction, collider.m_appliedFriction) ||
+           !physics::sameSetting(collider.bounciness, collider.m_appliedBounciness) || collider.shapeSettingsChanged();
 }
 
 Rigidbody2D* PhysicsWorld::Impl::carrierOf(const Collider2D& collider) const {
@@ -731,7 +732,6 @@ void PhysicsWorld::Impl::syncTransforms(bool settings) {
         if (settings) {
             if (settingsChanged(*collider)) {
                 resolve(*collider);
-                transform.clearChanged();
                 continue;
             }
             int layer = layerOf(*collider);
@@ -742,7 +742,6 @@ void PhysicsWorld::Impl::syncTransforms(bool settings) {
             }
         }
         if (!transform.hasChanged()) continue;
-        transform.clearChanged();
         Rigidbody2D* carrier = carrierOf(*collider);
         const bool dormant = carrier && !carrier->m_body;  // its body is switched off
         if (carrier != collider->m_attached || (!dormant && !collider->m_body)) {
@@ -765,6 +764,8 @@ void PhysicsWorld::Impl::syncTransforms(bool settings) {
         // Scale, mirroring or placement within the body changed: the shape must be rebuilt.
         if (!nearlySame(frame.inverse() * transform.localToWorld(), collider->m_relative)) build(*collider, carrier);
     }
+    // Cleared only now: bodies and colliders on one object share its transform.
+    for (Collider2D* collider : colliders) collider->transform().clearChanged();
     for (Rigidbody2D* body : bodies) body->transform().clearChanged();
 }
 

@@ -23,6 +23,24 @@ bool inTriangleOrOnEdge(Vec2 p, Vec2 a, Vec2 b, Vec2 c, double tolerance) {
     return cross(a, b, p) >= -tolerance && cross(b, c, p) >= -tolerance && cross(c, a, p) >= -tolerance;
 }
 
+// True when segments p1-p2 and q1-q2 cross or touch.
+bool segmentsMeet(Vec2 p1, Vec2 p2, Vec2 q1, Vec2 q2, double tolerance) {
+    double d1 = cross(q1, q2, p1);
+    double d2 = cross(q1, q2, p2);
+    double d3 = cross(p1, p2, q1);
+    double d4 = cross(p1, p2, q2);
+    if (((d1 > tolerance && d2 < -tolerance) || (d1 < -tolerance && d2 > tolerance)) &&
+        ((d3 > tolerance && d4 < -tolerance) || (d3 < -tolerance && d4 > tolerance))) {
+        return true;
+    }
+    auto onSegment = [tolerance](Vec2 a, Vec2 b, Vec2 p, double side) {
+        return std::fabs(side) <= tolerance && p.x >= std::min(a.x, b.x) - 1e-6f && p.x <= std::max(a.x, b.x) + 1e-6f &&
+               p.y >= std::min(a.y, b.y) - 1e-6f && p.y <= std::max(a.y, b.y) + 1e-6f;
+    };
+    return onSegment(q1, q2, p1, d1) || onSegment(q1, q2, p2, d2) || onSegment(p1, p2, q1, d3) ||
+           onSegment(p1, p2, q2, d4);
+}
+
 bool convexIndices(std::span<const Vec2> points, const std::vector<int>& piece, double tolerance) {
     const std::size_t n = piece.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -120,12 +138,27 @@ std::vector<Vec2> convexHull(std::span<const Vec2> input) {
 bool isConvex(std::span<const Vec2> polygon) {
     std::vector<int> all(polygon.size());
     for (std::size_t i = 0; i < polygon.size(); ++i) all[i] = static_cast<int>(i);
-    return convexIndices(polygon, all, crossTolerance(polygon));
+    // Turning the same way at every corner is not enough: a star drawn in one stroke does.
+    return convexIndices(polygon, all, crossTolerance(polygon)) && isSimple(polygon);
+}
+
+bool isSimple(std::span<const Vec2> polygon) {
+    const std::size_t n = polygon.size();
+    const double tolerance = crossTolerance(polygon);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = i + 2; j < n; ++j) {
+            if (i == 0 && j == n - 1) continue;  // neighbours through the closing edge
+            if (segmentsMeet(polygon[i], polygon[(i + 1) % n], polygon[j], polygon[(j + 1) % n], tolerance)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 bool partitionConvex(std::span<const Vec2> polygon, int maxVertices, std::vector<std::vector<Vec2>>& pieces) {
     const std::size_t n = polygon.size();
-    if (n < 3) return false;
+    if (n < 3 || !isSimple(polygon)) return false;
     const double tolerance = crossTolerance(polygon);
     std::vector<int> remaining(n);
     for (std::size_t i = 0; i < n; ++i) remaining[i] = static_cast<int>(i);

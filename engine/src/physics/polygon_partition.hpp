@@ -18,7 +18,11 @@ std::vector<Vec2> cleanPolygon(std::span<const Vec2> polygon, float weld);
 /// The convex hull, counter-clockwise, without collinear points.
 std::vector<Vec2> convexHull(std::span<const Vec2> points);
 
+/// Simple, and turning the same way at every corner.
 bool isConvex(std::span<const Vec2> polygon);
+
+/// True when no two edges cross or touch (other than neighbours at their shared corner).
+bool isSimple(std::span<const Vec2> polygon);
 
 /// Splits a simple counter-clockwise polygon into convex counter-clockwise pieces of at most
 /// `maxVertices` corners (ear clipping, then merging neighbours while they stay convex).

@@ -260,6 +260,7 @@ void PhysicsWorld::Impl::collectPairs() {
                 exitOld(pairs[i]);
                 events.push_back({EventKind::Enter, static_cast<std::uint32_t>(j)});
             } else {
+                building[j].told = pairs[i].told;
                 events.push_back({EventKind::Stay, static_cast<std::uint32_t>(j)});
             }
             ++i;
@@ -290,6 +291,9 @@ void PhysicsWorld::Impl::deliver(const PairRecord& record, EventKind kind, const
     for (int side = 0; side < 2; ++side) {
         // A call on the first side may have ended the pair (its exit has then been sent).
         if (alive && !*alive) return;
+        const auto bit = static_cast<std::uint8_t>(1u << side);
+        if (exit && !(record.told & bit)) continue;
+        if (kind == EventKind::Enter) record.told |= bit;
         Collider2D* self = side == 0 ? record.a : record.b;
         Collider2D* other = side == 0 ? record.b : record.a;
         Rigidbody2D* selfBody = side == 0 ? record.bodyA : record.bodyB;

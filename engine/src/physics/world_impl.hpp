@@ -52,6 +52,9 @@ struct PhysicsWorld::Impl {
         bool trigger = false;
         bool enabled = true;
         bool alive = true;  // false once an exit has been sent for it out of turn
+        /// Sides (bit 0: a, bit 1: b) that have been told the contact began; an exit only
+        /// goes to these.
+        mutable std::uint8_t told = 0;
     };
 
     enum class EventKind : std::uint8_t { Enter, Stay, Exit };

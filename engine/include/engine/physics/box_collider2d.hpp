@@ -16,7 +16,7 @@ public:
 
 protected:
     void buildShapes(detail::ShapeSink& sink) const override;
-    bool shapeSettingsChanged() const override { return size != m_appliedSize; }
+    bool shapeSettingsChanged() const override { return !physics::sameSetting(size, m_appliedSize); }
     void rememberShapeSettings() override { m_appliedSize = size; }
 
 private:

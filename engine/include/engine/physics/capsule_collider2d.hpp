@@ -23,7 +23,7 @@ public:
 protected:
     void buildShapes(detail::ShapeSink& sink) const override;
     bool shapeSettingsChanged() const override {
-        return size != m_appliedSize || direction != m_appliedDirection;
+        return !physics::sameSetting(size, m_appliedSize) || direction != m_appliedDirection;
     }
     void rememberShapeSettings() override {
         m_appliedSize = size;

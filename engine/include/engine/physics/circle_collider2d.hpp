@@ -16,7 +16,7 @@ public:
 
 protected:
     void buildShapes(detail::ShapeSink& sink) const override;
-    bool shapeSettingsChanged() const override { return radius != m_appliedRadius; }
+    bool shapeSettingsChanged() const override { return !physics::sameSetting(radius, m_appliedRadius); }
     void rememberShapeSettings() override { m_appliedRadius = radius; }
 
 private:

@@ -48,7 +48,7 @@ public:
     /// The body carrying this collider; null for a static collider.
     Rigidbody2D* attachedRigidbody() const { return m_attached; }
     /// True while the collider's shapes are in the simulation.
-    bool isSimulated() const { return !m_fixtures.empty(); }
+    bool isSimulated() const;
     /// World-space bounding box of the shape; a zero-size box at the object's position when
     /// the collider is not in the simulation.
     Rect bounds() const;

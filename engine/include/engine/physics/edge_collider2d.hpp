@@ -18,7 +18,7 @@ public:
 
 protected:
     void buildShapes(detail::ShapeSink& sink) const override;
-    bool shapeSettingsChanged() const override { return points != m_appliedPoints; }
+    bool shapeSettingsChanged() const override { return !physics::sameSetting(points, m_appliedPoints); }
     void rememberShapeSettings() override { m_appliedPoints = points; }
 
 private:

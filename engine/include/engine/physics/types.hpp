@@ -4,7 +4,9 @@
 #include "engine/core/layers.hpp"
 #include "engine/core/math.hpp"
 
+#include <cmath>
 #include <limits>
+#include <vector>
 
 namespace engine {
 
@@ -26,6 +28,25 @@ enum class ForceMode2D {
 enum class RigidbodySleepMode2D { NeverSleep, StartAwake, StartAsleep };
 
 enum class CapsuleDirection2D { Vertical, Horizontal };
+
+namespace physics {
+inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
+/// Every layer except "Ignore Raycast" (2): the default mask of queries.
+inline constexpr LayerMask kDefaultRaycastLayers{~(1u << 2)};
+inline constexpr int kIgnoreRaycastLayer = 2;
+
+/// Equality of settings for change detection: a NaN equals a NaN, so an unusable value is
+/// reported once rather than on every step.
+inline bool sameSetting(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+inline bool sameSetting(Vec2 a, Vec2 b) { return sameSetting(a.x, b.x) && sameSetting(a.y, b.y); }
+inline bool sameSetting(const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!sameSetting(a[i], b[i])) return false;
+    }
+    return true;
+}
+}  // namespace physics
 
 /// One point of a collision contact, in world space. Transient: valid during the callback.
 struct ContactPoint2D {
@@ -56,18 +77,11 @@ struct RaycastHit2D {
 
 /// What a query looks at.
 struct QueryFilter {
-    LayerMask layerMask = LayerMask::everything();
+    LayerMask layerMask = physics::kDefaultRaycastLayers;
     /// Trigger colliders are seen unless this is false.
     bool hitTriggers = true;
     /// Ray casts report a collider that contains the ray's origin (at distance 0).
     bool startInColliders = false;
 };
-
-namespace physics {
-inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
-/// Every layer except "Ignore Raycast" (2): the default mask of queries.
-inline constexpr LayerMask kDefaultRaycastLayers{~(1u << 2)};
-inline constexpr int kIgnoreRaycastLayer = 2;
-}  // namespace physics
 
 }  // namespace engine
