@@ -178,7 +178,7 @@ void PhysicsWorld::fixedStep(Engine& engine) {
 void PhysicsWorld::step(float seconds) {
     if (!(seconds > 0.0f) || !std::isfinite(seconds)) return;
     Impl& impl = *m_impl;
-    if (impl.world.IsLocked()) {
+    if (impl.world.IsLocked() || impl.dispatching) {
         log::error("Physics: step requested from inside a step; ignored");
         return;
     }
@@ -188,8 +188,7 @@ void PhysicsWorld::step(float seconds) {
     impl.world.Step(seconds, std::max(1, velocityIterations), std::max(1, positionIterations));
     impl.finishMoves();
     impl.writeBack();
-    // Objects carried by the bodies that just moved (riders, compound children).
-    impl.sync(false);
+    impl.carryDescendants();
     impl.updateSensorPairs();
     impl.collectPairs();
     ++m_stepCount;
@@ -251,6 +250,7 @@ void PhysicsWorld::removeBody(Rigidbody2D& body) {
     if (!body.m_body) return;
     body.m_storedVelocity = {body.m_body->GetLinearVelocity().x, body.m_body->GetLinearVelocity().y};
     body.m_storedAngularVelocity = body.m_body->GetAngularVelocity() * kRadToDeg;
+    impl.materializePoints();
     std::vector<Impl::PairRecord> ended;
     const std::vector<Collider2D*> attached = body.m_attached;
     for (Collider2D* collider : attached) {
@@ -309,6 +309,7 @@ void PhysicsWorld::Impl::applyBodySettings(Rigidbody2D& body) {
     if (!body.m_body) return;
     b2Body& native = *body.m_body;
     if (body.bodyType != body.m_appliedType) {
+        materializePoints();
         body.m_appliedType = body.bodyType;
         native.SetType(toB2(body.bodyType));
         // Fresh fixtures make Box2D look for their contacts at the start of the next step, so
@@ -386,6 +387,7 @@ void PhysicsWorld::Impl::rebuildAttached(Rigidbody2D& body) {
 }
 
 void PhysicsWorld::Impl::teleport(b2Body& body, b2Vec2 position, float angle) {
+    materializePoints();
     body.SetTransform(position, angle);
     body.SetAwake(true);
     // Box2D leaves bodies resting on a moved body asleep; they must notice it has gone.
@@ -474,7 +476,7 @@ void PhysicsWorld::Impl::writeBack() {
             continue;
         }
         int depth = 0;
-        for (const Transform* up = body->transform().parent(); up; up = up->parent()) ++depth;
+        for (const Transform* up = body->gameObject().transform().parent(); up; up = up->parent()) ++depth;
         nested = nested || depth > 0;
         writeOrder.emplace_back(depth, body);
     }
@@ -486,9 +488,11 @@ void PhysicsWorld::Impl::writeBack() {
         std::stable_sort(writeOrder.begin(), writeOrder.end(),
                          [](const auto& x, const auto& y) { return x.first < y.first; });
     }
+    writtenParents.clear();
     for (const auto& [depth, body] : writeOrder) {
         const b2Body& native = *body->m_body;
-        Transform& transform = body->transform();
+        Transform& transform = body->gameObject().transform();
+        if (transform.childCount() > 0) writtenParents.push_back(body);
         b2Vec2 position = native.GetPosition();
         transform.setPosition({position.x, position.y, transform.position().z});
         if (native.GetAngle() != body->m_writtenAngle) transform.setRotation(native.GetAngle() * kRadToDeg);
@@ -571,6 +575,15 @@ int PhysicsWorld::Impl::layerOf(Collider2D& collider) {
     return 0;
 }
 
+void PhysicsWorld::Impl::syncLayer(Collider2D& collider) {
+    if (collider.gameObject().layer() == collider.m_appliedLayer) return;
+    int layer = layerOf(collider);
+    if (layer == collider.m_appliedLayer) return;
+    collider.m_appliedLayer = layer;
+    refilter(collider);
+    markMoved(collider);
+}
+
 void PhysicsWorld::Impl::refilter(Collider2D& collider) {
     for (b2Fixture* fixture : collider.m_fixtures) fixture->Refilter();
 }
@@ -588,6 +601,7 @@ void PhysicsWorld::Impl::resolve(Collider2D& collider) {
 }
 
 void PhysicsWorld::Impl::destroyFixtures(Collider2D& collider) {
+    materializePoints();
     if (collider.m_ownBody) {
         world.DestroyBody(collider.m_ownBody);
         collider.m_ownBody = nullptr;
@@ -702,7 +716,11 @@ void PhysicsWorld::Impl::build(Collider2D& collider, Rigidbody2D* carrier) {
 // Mirroring the scene
 
 void PhysicsWorld::Impl::sync(bool settings) {
-    if (!settings && pending.empty() && Transform::changeStamp() == seenStamp) return;
+    // Every change of placement (or layer) anywhere bumps a stamp: when neither moved since
+    // the last look, no transform flag (or layer) needs reading.
+    const bool moved = Transform::changeStamp() != seenStamp;
+    const bool layers = settings && GameObject::layerStamp() != seenLayerStamp;
+    if (!settings && pending.empty() && !moved) return;
     if (settings) {
         for (Rigidbody2D* body : bodies) applyBodySettings(*body);
     }
@@ -712,14 +730,26 @@ void PhysicsWorld::Impl::sync(bool settings) {
         if (collider->m_inWorld) resolve(*collider);
     }
     pending.clear();
-    syncTransforms(settings);
+    if (settings || moved) syncTransforms(settings, moved, layers);
     seenStamp = Transform::changeStamp();
+    if (settings) seenLayerStamp = GameObject::layerStamp();
 }
 
-void PhysicsWorld::Impl::syncTransforms(bool settings) {
+void PhysicsWorld::Impl::syncTransforms(bool settings, bool moved, bool layers) {
+    changedTransforms.clear();
+    if (!moved) {
+        // Settings only: field writes to colliders.
+        for (Collider2D* collider : colliders) {
+            if (settingsChanged(*collider)) resolve(*collider);
+            if (layers) syncLayer(*collider);
+        }
+        return;
+    }
     for (Rigidbody2D* body : bodies) {
-        Transform& transform = body->transform();
-        if (!transform.hasChanged() || !body->m_body) continue;
+        Transform& transform = body->gameObject().transform();
+        if (!transform.hasChanged()) continue;
+        changedTransforms.push_back(&transform);
+        if (!body->m_body) continue;
         Pose pose = poseOf(transform);
         if (!finite(pose) || samePose(*body->m_body, pose)) continue;
         teleport(*body->m_body, pose.position, pose.angle);
@@ -728,20 +758,18 @@ void PhysicsWorld::Impl::syncTransforms(bool settings) {
         if (body->m_body->GetType() != b2_dynamicBody) markMoved(*body);
     }
     for (Collider2D* collider : colliders) {
-        Transform& transform = collider->transform();
+        GameObject& object = collider->gameObject();
+        Transform& transform = object.transform();
+        const bool changed = transform.hasChanged();
+        if (changed) changedTransforms.push_back(&transform);
         if (settings) {
             if (settingsChanged(*collider)) {
                 resolve(*collider);
                 continue;
             }
-            int layer = layerOf(*collider);
-            if (layer != collider->m_appliedLayer) {
-                collider->m_appliedLayer = layer;
-                refilter(*collider);
-                markMoved(*collider);
-            }
+            if (layers) syncLayer(*collider);
         }
-        if (!transform.hasChanged()) continue;
+        if (!changed) continue;
         Rigidbody2D* carrier = carrierOf(*collider);
         const bool dormant = carrier && !carrier->m_body;  // its body is switched off
         if (carrier != collider->m_attached || (!dormant && !collider->m_body)) {
@@ -751,7 +779,7 @@ void PhysicsWorld::Impl::syncTransforms(bool settings) {
         if (dormant) continue;
         Affine2 frame;
         if (carrier) {
-            frame = frameOf(poseOf(carrier->transform()));
+            frame = frameOf(poseOf(carrier->gameObject().transform()));
         } else {
             Pose pose = poseOf(transform);
             if (!finite(pose)) continue;
@@ -765,8 +793,35 @@ void PhysicsWorld::Impl::syncTransforms(bool settings) {
         if (!nearlySame(frame.inverse() * transform.localToWorld(), collider->m_relative)) build(*collider, carrier);
     }
     // Cleared only now: bodies and colliders on one object share its transform.
-    for (Collider2D* collider : colliders) collider->transform().clearChanged();
-    for (Rigidbody2D* body : bodies) body->transform().clearChanged();
+    for (Transform* transform : changedTransforms) transform->clearChanged();
+}
+
+void PhysicsWorld::Impl::carryDescendants() {
+    // Only the subtrees of bodies just written back can have moved (the step runs no
+    // script). Their colliders keep their place in their bodies; a body below that did not
+    // move itself (asleep) is carried along.
+    auto visit = [this](Transform& node, auto& self) -> void {
+        for (Transform* child : node.children()) {
+            GameObject& object = child->gameObject();
+            if (child->hasChanged()) {
+                for (const auto& component : object.components()) {
+                    auto* body = dynamic_cast<Rigidbody2D*>(component.get());
+                    if (!body || !body->m_body || body->destroyRequested()) continue;
+                    Pose pose = poseOf(*child);
+                    if (!finite(pose) || samePose(*body->m_body, pose)) continue;
+                    teleport(*body->m_body, pose.position, pose.angle);
+                    body->m_writtenPosition = {pose.position.x, pose.position.y};
+                    body->m_writtenAngle = pose.angle;
+                    if (body->m_body->GetType() != b2_dynamicBody) markMoved(*body);
+                }
+                child->clearChanged();
+            }
+            self(*child, self);
+        }
+    };
+    for (Rigidbody2D* parent : writtenParents) visit(parent->gameObject().transform(), visit);
+    writtenParents.clear();
+    seenStamp = Transform::changeStamp();
 }
 
 }  // namespace engine

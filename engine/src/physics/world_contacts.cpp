@@ -12,10 +12,6 @@ namespace {
 
 Vec2 fromB2(b2Vec2 v) { return {v.x, v.y}; }
 
-Vec2 velocityOf(const Rigidbody2D* body) {
-    if (!body || !body->isSimulated()) return {};
-    return body->velocity();
-}
 
 bool keyLess(std::uint64_t a1, std::uint64_t b1, std::uint64_t a2, std::uint64_t b2) {
     return a1 < a2 || (a1 == a2 && b1 < b2);
@@ -161,6 +157,27 @@ void PhysicsWorld::Impl::updateSensorPairs() {
 // ---------------------------------------------------------------------------------------
 // Pairs and their calls
 
+void PhysicsWorld::Impl::sortTouches() {
+    auto less = [this](std::uint32_t x, std::uint32_t y) {
+        const TouchEntry& p = touches[x];
+        const TouchEntry& q = touches[y];
+        if (p.idA != q.idA || p.idB != q.idB) return keyLess(p.idA, p.idB, q.idA, q.idB);
+        return p.order < q.order;
+    };
+    // Box2D keeps its contacts in a stable list, so the order that sorted the last step
+    // usually sorts this one too; checking that is cheaper than sorting.
+    bool reused = touchOrder.size() == touches.size();
+    for (std::size_t i = 1; reused && i < touchOrder.size(); ++i) reused = less(touchOrder[i - 1], touchOrder[i]);
+    if (!reused) {
+        touchOrder.resize(touches.size());
+        for (std::size_t i = 0; i < touchOrder.size(); ++i) touchOrder[i] = static_cast<std::uint32_t>(i);
+        std::sort(touchOrder.begin(), touchOrder.end(), less);
+    }
+    sortedTouches.clear();
+    for (std::uint32_t index : touchOrder) sortedTouches.push_back(touches[index]);
+    touches.swap(sortedTouches);
+}
+
 void PhysicsWorld::Impl::collectPairs() {
     touches.clear();
     std::uint32_t order = 0;
@@ -173,22 +190,28 @@ void PhysicsWorld::Impl::collectPairs() {
         touches.push_back({a->instanceId(), b->instanceId(), a, b, contact, order++});
     }
     for (const SensorPair& pair : sensorPairs) touches.push_back({pair.idA, pair.idB, pair.a, pair.b, nullptr, order++});
-    std::sort(touches.begin(), touches.end(), [](const TouchEntry& x, const TouchEntry& y) {
-        if (x.idA != y.idA || x.idB != y.idB) return keyLess(x.idA, x.idB, y.idA, y.idB);
-        return x.order < y.order;
-    });
+    sortTouches();
     auto byContact = [](const BeginRecord& x, const BeginRecord& y) { return x.contact < y.contact; };
     std::sort(begins.begin(), begins.end(), byContact);
 
     building.clear();
     pointsA.clear();
     pointsB.clear();
+    // Room for every point up front: spans handed to callbacks must not move.
+    pointsA.reserve(b2_maxManifoldPoints * touches.size());
+    pointsB.reserve(b2_maxManifoldPoints * touches.size());
+    auto velocityOf = [](const Rigidbody2D* body) {
+        if (!body || !body->m_body) return Vec2{};
+        return fromB2(body->m_body->GetLinearVelocity());
+    };
     for (std::size_t first = 0; first < touches.size();) {
         std::size_t last = first;
         while (last < touches.size() && touches[last].idA == touches[first].idA &&
                touches[last].idB == touches[first].idB) {
             ++last;
         }
+        // Filled field by field and then appended: value-initialising in place costs a
+        // block clear per record.
         PairRecord record;
         record.a = touches[first].a;
         record.b = touches[first].b;
@@ -196,41 +219,31 @@ void PhysicsWorld::Impl::collectPairs() {
         record.idB = touches[first].idB;
         record.bodyA = record.a->m_attached;
         record.bodyB = record.b->m_attached;
-        record.velocityA = velocityOf(record.bodyA);
-        record.velocityB = velocityOf(record.bodyB);
         record.trigger = record.a->m_appliedTrigger || record.b->m_appliedTrigger;
-        record.firstPoint = static_cast<std::uint32_t>(pointsA.size());
+        record.firstTouch = static_cast<std::uint32_t>(first);
+        record.touchCount = static_cast<std::uint32_t>(last - first);
         bool anyEnabled = false;
-        bool velocityFromBegin = false;
         for (std::size_t k = first; k < last; ++k) {
-            b2Contact* contact = touches[k].contact;
-            if (!contact) {
-                anyEnabled = true;
-                continue;
-            }
-            anyEnabled = anyEnabled || contact->IsEnabled();
-            if (record.trigger) continue;
-            const bool aIsFixtureA = colliderOf(contact->GetFixtureA()) == record.a;
-            b2WorldManifold manifold;
-            contact->GetWorldManifold(&manifold);
-            Vec2 towardA = aIsFixtureA ? -fromB2(manifold.normal) : fromB2(manifold.normal);
-            for (int p = 0; p < contact->GetManifold()->pointCount; ++p) {
-                Vec2 point = fromB2(manifold.points[p]);
-                pointsA.push_back({point, towardA, manifold.separations[p]});
-                pointsB.push_back({point, -towardA, manifold.separations[p]});
-            }
-            if (!velocityFromBegin && !begins.empty()) {
-                BeginRecord probe{contact, {}, {}};
-                auto found = std::lower_bound(begins.begin(), begins.end(), probe, byContact);
-                if (found != begins.end() && found->contact == contact) {
-                    record.velocityA = fromB2(aIsFixtureA ? found->velocityA : found->velocityB);
-                    record.velocityB = fromB2(aIsFixtureA ? found->velocityB : found->velocityA);
-                    velocityFromBegin = true;
-                }
-            }
+            const b2Contact* contact = touches[k].contact;
+            anyEnabled = anyEnabled || !contact || contact->IsEnabled();
         }
         record.enabled = record.trigger || anyEnabled;
-        record.pointCount = static_cast<std::uint32_t>(pointsA.size()) - record.firstPoint;
+        if (!record.trigger) {
+            record.velocityA = velocityOf(record.bodyA);
+            record.velocityB = velocityOf(record.bodyB);
+            // A contact that began in this step reports the velocities from before the solver.
+            for (std::size_t k = first; k < last && !begins.empty(); ++k) {
+                const b2Contact* contact = touches[k].contact;
+                if (!contact) continue;
+                BeginRecord probe{contact, {}, {}};
+                auto found = std::lower_bound(begins.begin(), begins.end(), probe, byContact);
+                if (found == begins.end() || found->contact != contact) continue;
+                const bool aIsFixtureA = colliderOf(contact->GetFixtureA()) == record.a;
+                record.velocityA = fromB2(aIsFixtureA ? found->velocityA : found->velocityB);
+                record.velocityB = fromB2(aIsFixtureA ? found->velocityB : found->velocityA);
+                break;
+            }
+        }
         building.push_back(record);
         first = last;
     }
@@ -271,23 +284,66 @@ void PhysicsWorld::Impl::collectPairs() {
 }
 
 void PhysicsWorld::Impl::dispatch() {
+    dispatching = true;
+    materialized = false;
     for (std::size_t e = 0; e < events.size(); ++e) {
         const Event event = events[e];
         if (event.kind == EventKind::Exit) {
-            deliver(ended[event.index], EventKind::Exit, nullptr);
+            deliver(ended[event.index], EventKind::Exit, nullptr, kNoRecord);
             continue;
         }
         // Records are only marked (never moved) while calls run, so this stays valid.
         const PairRecord& record = pairs[event.index];
-        if (record.alive) deliver(record, event.kind, &record.alive);
+        if (record.alive) deliver(record, event.kind, &record.alive, event.index);
+    }
+    dispatching = false;
+}
+
+void PhysicsWorld::Impl::computePoints(PairRecord& record) {
+    record.firstPoint = static_cast<std::uint32_t>(pointsA.size());
+    for (std::uint32_t k = record.firstTouch; k < record.firstTouch + record.touchCount; ++k) {
+        b2Contact* contact = touches[k].contact;
+        if (!contact) continue;
+        const bool aIsFixtureA = colliderOf(contact->GetFixtureA()) == record.a;
+        b2WorldManifold manifold;
+        contact->GetWorldManifold(&manifold);
+        Vec2 towardA = aIsFixtureA ? -fromB2(manifold.normal) : fromB2(manifold.normal);
+        for (int p = 0; p < contact->GetManifold()->pointCount; ++p) {
+            Vec2 point = fromB2(manifold.points[p]);
+            pointsA.push_back({point, towardA, manifold.separations[p]});
+            pointsB.push_back({point, -towardA, manifold.separations[p]});
+        }
+    }
+    record.pointCount = static_cast<std::uint32_t>(pointsA.size()) - record.firstPoint;
+}
+
+std::span<const ContactPoint2D> PhysicsWorld::Impl::contactPoints(std::uint64_t token, int side) const {
+    const auto step = static_cast<std::uint32_t>(token >> 32);
+    const auto index = static_cast<std::uint32_t>(token);
+    if (!dispatching || step != static_cast<std::uint32_t>(owner->m_stepCount) || index >= pairs.size()) return {};
+    // Reading points is a const view for the caller; working them out fills the buffers.
+    auto& self = const_cast<Impl&>(*this);
+    PairRecord& record = self.pairs[index];
+    if (record.trigger) return {};
+    if (record.firstPoint == kNoPoints) self.computePoints(record);
+    const auto& buffer = side == 0 ? pointsA : pointsB;
+    return std::span<const ContactPoint2D>(buffer).subspan(record.firstPoint, record.pointCount);
+}
+
+void PhysicsWorld::Impl::materializePoints() {
+    if (!dispatching || materialized) return;
+    materialized = true;
+    for (PairRecord& record : pairs) {
+        if (!record.trigger && record.firstPoint == kNoPoints) computePoints(record);
     }
 }
 
-void PhysicsWorld::Impl::deliver(const PairRecord& record, EventKind kind, const bool* alive) {
+void PhysicsWorld::Impl::deliver(const PairRecord& record, EventKind kind, const bool* alive, std::uint32_t index) {
     static constexpr const char* kTriggerSteps[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
     static constexpr const char* kCollisionSteps[] = {"OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"};
     const auto kindIndex = static_cast<std::size_t>(kind);
     const bool exit = kind == EventKind::Exit;
+    const std::uint64_t token = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(owner->m_stepCount)) << 32) | index;
     for (int side = 0; side < 2; ++side) {
         // A call on the first side may have ended the pair (its exit has then been sent).
         if (alive && !*alive) return;
@@ -298,22 +354,21 @@ void PhysicsWorld::Impl::deliver(const PairRecord& record, EventKind kind, const
         Collider2D* other = side == 0 ? record.b : record.a;
         Rigidbody2D* selfBody = side == 0 ? record.bodyA : record.bodyB;
         Rigidbody2D* otherBody = side == 0 ? record.bodyB : record.bodyA;
-        std::span<const ContactPoint2D> points;
-        if (!exit && !record.trigger && record.pointCount > 0) {
-            const auto& buffer = side == 0 ? pointsA : pointsB;
-            points = std::span<const ContactPoint2D>(buffer).subspan(record.firstPoint, record.pointCount);
-        }
         Vec2 relative = side == 0 ? record.velocityB - record.velocityA : record.velocityA - record.velocityB;
-        Collision2D collision(other, self, otherBody, selfBody, points, relative, record.enabled);
+        Collision2D collision = exit || index == kNoRecord
+                                    ? Collision2D(other, self, otherBody, selfBody, {}, relative, record.enabled)
+                                    : Collision2D(other, self, otherBody, selfBody, this, token, side, relative,
+                                                  record.enabled);
 
         auto visit = [&](GameObject& object) {
+            if (!exit && !object.activeInHierarchy()) return;
             // By index, up to the components present now: a receiver may add components.
             const auto& components = object.components();
             const std::size_t count = components.size();
             for (std::size_t c = 0; c < count && c < components.size(); ++c) {
                 Component& receiver = *components[c];
                 if (!receiver.enabled()) continue;
-                if (!exit && (receiver.destroyRequested() || !object.activeInHierarchy())) continue;
+                if (!exit && receiver.destroyRequested()) continue;
                 if (record.trigger) {
                     callGuarded(receiver, kTriggerSteps[kindIndex], [&] {
                         switch (kind) {
@@ -350,7 +405,7 @@ void PhysicsWorld::Impl::endPairs(const Collider2D& collider, std::vector<PairRe
 }
 
 void PhysicsWorld::Impl::deliverExits(const std::vector<PairRecord>& records) {
-    for (const PairRecord& record : records) deliver(record, EventKind::Exit, nullptr);
+    for (const PairRecord& record : records) deliver(record, EventKind::Exit, nullptr, kNoRecord);
 }
 
 const PhysicsWorld::Impl::PairRecord* PhysicsWorld::Impl::findPair(const Collider2D& a, const Collider2D& b) const {

@@ -16,7 +16,7 @@
 
 namespace engine {
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl final : detail::ContactPointSource {
     // Box2D calls these during Step (the world is locked): they only record.
     class Callbacks final : public b2ContactListener, public b2ContactFilter {
     public:
@@ -47,7 +47,9 @@ struct PhysicsWorld::Impl {
         std::uint64_t idB = 0;
         Vec2 velocityA;
         Vec2 velocityB;
-        std::uint32_t firstPoint = 0;
+        std::uint32_t firstTouch = 0;  // its Box2D contacts: touches[firstTouch, + touchCount)
+        std::uint32_t touchCount = 0;
+        std::uint32_t firstPoint = kNoPoints;  // worked out when first read
         std::uint32_t pointCount = 0;
         bool trigger = false;
         bool enabled = true;
@@ -87,11 +89,16 @@ struct PhysicsWorld::Impl {
         Collider2D* b;
     };
 
+    static constexpr std::uint32_t kNoPoints = ~std::uint32_t{0};
+    static constexpr std::uint32_t kNoRecord = ~std::uint32_t{0};
+
     explicit Impl(PhysicsWorld& owner);
 
     // --- mirroring (physics_world.cpp) ---------------------------------------------------
     void sync(bool settings);
-    void syncTransforms(bool settings);
+    /// `moved`: some transform may have changed; `layers`: some layer may have changed.
+    void syncTransforms(bool settings, bool moved, bool layers);
+    void syncLayer(Collider2D& collider);
     void applyBodySettings(Rigidbody2D& body);
     void applyColliderSettings(Collider2D& collider);
     void applyMass(Rigidbody2D& body);
@@ -108,6 +115,7 @@ struct PhysicsWorld::Impl {
     void prepareMoves(float seconds);
     void finishMoves();
     void writeBack();
+    void carryDescendants();
     Rigidbody2D* carrierOf(const Collider2D& collider) const;
     static bool settingsChanged(const Collider2D& collider);
     int layerOf(Collider2D& collider);
@@ -117,8 +125,15 @@ struct PhysicsWorld::Impl {
     bool sensorEligible(const Collider2D& a, const Collider2D& b) const;
     bool shapesOverlap(const Collider2D& a, const Collider2D& b) const;
     void collectPairs();
+    void sortTouches();
     void dispatch();
-    void deliver(const PairRecord& record, EventKind kind, const bool* alive);
+    /// `index`: the record's place in `pairs` (its points can be read), or kNoRecord.
+    void deliver(const PairRecord& record, EventKind kind, const bool* alive, std::uint32_t index);
+    std::span<const ContactPoint2D> contactPoints(std::uint64_t token, int side) const override;
+    void computePoints(PairRecord& record);
+    /// Before anything that destroys or moves Box2D contacts while calls are running: the
+    /// points of the records not read yet are taken now, from the contacts as they were.
+    void materializePoints();
     /// Ends every reported pair of the collider: marks them, and returns them in `out`.
     void endPairs(const Collider2D& collider, std::vector<PairRecord>& out);
     void deliverExits(const std::vector<PairRecord>& records);
@@ -144,22 +159,29 @@ struct PhysicsWorld::Impl {
     std::vector<Collider2D*> pending;  // waiting to be attached and built
     detail::ShapeSink sink;
     std::uint64_t seenStamp = ~std::uint64_t{0};
+    std::uint64_t seenLayerStamp = ~std::uint64_t{0};
 
     // Contacts.
     std::vector<BeginRecord> begins;
     std::vector<b2Contact*> switchedOff;  // one-way contacts kept off while they last
     std::vector<TouchEntry> touches;
+    std::vector<TouchEntry> sortedTouches;
+    std::vector<std::uint32_t> touchOrder;  // the permutation that sorted the last step's touches
     std::vector<PairRecord> pairs;     // reported at the last step, sorted by (idA, idB)
     std::vector<PairRecord> building;  // the step being collected
     std::vector<PairRecord> ended;
     std::vector<ContactPoint2D> pointsA;  // normals toward `a`
     std::vector<ContactPoint2D> pointsB;  // normals toward `b`
     std::vector<Event> events;
+    bool dispatching = false;
+    bool materialized = false;
     std::vector<SensorPair> sensorPairs;
     std::vector<SensorPair> sensorNext;
     std::vector<Collider2D*> moved;  // not dynamic, moved or rebuilt since the last step
     std::vector<std::pair<int, Rigidbody2D*>> writeOrder;
     std::vector<Rigidbody2D*> moving;  // bodies with a movePosition/moveRotation this step
+    std::vector<Rigidbody2D*> writtenParents;  // written back this step, with children
+    std::vector<Transform*> changedTransforms;
 
     // Queries.
     std::vector<Collider2D*> queryScratch;

@@ -163,3 +163,42 @@ TEST_F(ContactCalls, ResizingAndRepositioningInsideACallbackAreAppliedSafely) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// Runs `before` and then reads the record's points, in every collision enter.
+class PointReader : public Component {
+public:
+    std::function<void()> before;
+    std::vector<ContactPoint2D> seen;
+    Collision2D kept;
+    void onCollisionEnter(const Collision2D& collision) override {
+        if (before) before();
+        seen.assign(collision.contacts().begin(), collision.contacts().end());
+        kept = collision;
+    }
+};
+
+TEST_F(ContactCalls, PointsReadAfterAChangeInsideACallbackAreThoseOfTheStep) {
+    BoxCollider2D& ground = this->ground("Ground", {0.0f, 0.0f}, {10.0f, 1.0f});
+    Rigidbody2D& box = this->box("Box", {0.0f, 1.0f});
+    auto& groundSide = ground.gameObject().addComponent<PointReader>();
+    auto& boxSide = box.gameObject().addComponent<PointReader>();
+    // The ground's side is called first; it rebuilds its own shape, destroying the contacts.
+    groundSide.before = [&ground] { ground.setSize({10.0f, 3.0f}); };
+    steps(1);
+    ASSERT_EQ(groundSide.seen.size(), 2u);
+    ASSERT_EQ(boxSide.seen.size(), 2u);
+    for (const ContactPoint2D& point : boxSide.seen) {
+        EXPECT_NEAR(point.point.y, 0.5f, 0.01f);  // the old top
+        EXPECT_NEAR(point.normal.y, 1.0f, 1e-4f);
+    }
+    EXPECT_NEAR(groundSide.seen[0].normal.y, -1.0f, 1e-4f);
+    steps(1);
+    EXPECT_TRUE(boxSide.kept.contacts().empty());  // a record kept past its call has no points
+    EXPECT_EQ(boxSide.kept.collider(), &ground);
+}
+
+}  // namespace
+}  // namespace engine

@@ -35,6 +35,14 @@ public:
     /// Restitution, 0 (no bounce) to 1.
     float bounciness = 0.0f;
 
+private:
+    // What the shapes were last built from, beside the settings (compared every step).
+    bool m_appliedTrigger = false;
+    Vec2 m_appliedOffset;
+    float m_appliedFriction = 0.4f;
+    float m_appliedBounciness = 0.0f;
+
+public:
     Collider2D() = default;
     /// Copies the settings; the copy gets its own shapes when enabled.
     Collider2D(const Collider2D& other);
@@ -86,11 +94,6 @@ private:
     bool m_pending = false;
     bool m_inWorld = false;
     bool m_layerWarned = false;
-
-    bool m_appliedTrigger = false;
-    Vec2 m_appliedOffset;
-    float m_appliedFriction = 0.4f;
-    float m_appliedBounciness = 0.0f;
 };
 
 }  // namespace engine
