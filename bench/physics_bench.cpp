@@ -5,7 +5,8 @@
 //                    (target <= 1.3) and allocs_per_step (target 0).
 //   ShortRays      - 100 rays of 20 units through that level; ratio target <= 1.2.
 //   MirrorBounce   - a 100-unit ray reflected by 5 mirrors (6 casts); ratio target <= 1.2.
-//   SleepingVsAwake - stepping 100 resting boxes asleep and kept awake; counter ratio.
+//   SleepingVsAwake - stepping 100 resting boxes asleep and kept awake; counter
+//                    awake_over_asleep (contact calls go on while asleep; the solver stops).
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/physics/box_collider2d.hpp"
@@ -376,7 +377,9 @@ void MirrorBounce(benchmark::State& state) {
 }
 BENCHMARK(MirrorBounce)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// 100 boxes in ten stacks on a floor, once left to fall asleep and once kept awake.
+// 100 boxes in ten stacks on a floor, once left to fall asleep and once kept awake. The
+// contact calls go on either way (stay is reported while bodies sleep); the solver's work
+// is what sleeping saves.
 class StackWorld {
 public:
     explicit StackWorld(bool keepAwake) : world(engine::PhysicsWorld::of(m_engine)) {
@@ -390,9 +393,26 @@ public:
                 if (keepAwake) body.sleepMode = engine::RigidbodySleepMode2D::NeverSleep;
                 box.addComponent<engine::BoxCollider2D>().size = {0.95f, 0.95f};
                 box.addComponent<Listener>();
+                bodies.push_back(&body);
             }
         }
-        for (int i = 0; i < 200; ++i) world.step(kStep);
+        for (int i = 0; i < 300; ++i) world.step(kStep);
+    }
+    double secondsPerStep(int steps) {
+        Clock::time_point start = Clock::now();
+        box2dSeconds = 0.0;
+        for (int i = 0; i < steps; ++i) {
+            world.step(kStep);
+            box2dSeconds += 1e-3 * world.nativeWorld().GetProfile().step;
+        }
+        box2dSeconds /= steps;
+        return seconds(Clock::now() - start) / steps;
+    }
+    double box2dSeconds = 0.0;
+    int sleeping() const {
+        int count = 0;
+        for (const engine::Rigidbody2D* body : bodies) count += body->isSleeping() ? 1 : 0;
+        return count;
     }
 
 private:
@@ -400,34 +420,45 @@ private:
 
 public:
     engine::PhysicsWorld& world;
+    std::vector<engine::Rigidbody2D*> bodies;
 };
 
 void SleepingVsAwake(benchmark::State& state) {
     engine::log::setConsoleLevel(engine::LogLevel::Warning);
-    // One engine at a time: Engine::current() refers to the first.
-    auto sleeping = std::make_unique<StackWorld>(false);
+    // One engine at a time: each world is measured on its own, a block of steps per
+    // iteration, alternating.
+    constexpr int kBlock = 50;
     double asleep = 0.0;
-    for (int i = 0; i < 200; ++i) {
-        Clock::time_point t0 = Clock::now();
-        sleeping->world.step(kStep);
-        asleep += seconds(Clock::now() - t0);
-    }
-    sleeping.reset();
-    StackWorld awake(true);
-    double awakeTime = 0.0;
+    double awake = 0.0;
+    int sleepingBodies = 0;
+    double box2dAsleep = 0.0;
+    double box2dAwake = 0.0;
     for (auto _ : state) {
-        Clock::time_point t0 = Clock::now();
-        awake.world.step(kStep);
-        double elapsed = seconds(Clock::now() - t0);
-        awakeTime += elapsed;
-        state.SetIterationTime(elapsed);
+        double a = 0.0;
+        double b = 0.0;
+        {
+            StackWorld world(false);
+            a = world.secondsPerStep(kBlock);
+            sleepingBodies = world.sleeping();
+            box2dAsleep += world.box2dSeconds;
+        }
+        {
+            StackWorld world(true);
+            b = world.secondsPerStep(kBlock);
+            box2dAwake += world.box2dSeconds;
+        }
+        asleep += a;
+        awake += b;
+        state.SetIterationTime(a + b);
     }
-    double awakePerStep = awakeTime / static_cast<double>(state.iterations());
-    double asleepPerStep = asleep / 200.0;
-    state.counters["awake_us"] = 1e6 * awakePerStep;
-    state.counters["asleep_us"] = 1e6 * asleepPerStep;
-    state.counters["awake_over_asleep"] = asleepPerStep > 0.0 ? awakePerStep / asleepPerStep : 0.0;
+    double n = static_cast<double>(state.iterations());
+    state.counters["asleep_us"] = 1e6 * asleep / n;
+    state.counters["awake_us"] = 1e6 * awake / n;
+    state.counters["awake_over_asleep"] = asleep > 0.0 ? awake / asleep : 0.0;
+    state.counters["bodies_asleep"] = sleepingBodies;
+    state.counters["box2d_asleep_us"] = 1e6 * box2dAsleep / n;
+    state.counters["box2d_awake_us"] = 1e6 * box2dAwake / n;
 }
-BENCHMARK(SleepingVsAwake)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(SleepingVsAwake)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20);
 
 }  // namespace

@@ -227,6 +227,7 @@ void PhysicsWorld::addBody(Rigidbody2D& body) {
     body.m_appliedFixedRotation = body.fixedRotation;
     body.m_appliedLinearDrag = body.linearDrag;
     body.m_appliedAngularDrag = body.angularDrag;
+    body.m_appliedSleepMode = body.sleepMode;
     body.m_writtenPosition = {pose.position.x, pose.position.y};
     body.m_writtenAngle = pose.angle;
     body.m_worldIndex = impl.bodies.size();
@@ -334,6 +335,10 @@ void PhysicsWorld::Impl::applyBodySettings(Rigidbody2D& body) {
     if (!physics::sameSetting(body.angularDrag, body.m_appliedAngularDrag)) {
         body.m_appliedAngularDrag = body.angularDrag;
         native.SetAngularDamping(std::isfinite(body.angularDrag) ? std::max(0.0f, body.angularDrag) : 0.0f);
+    }
+    if (body.sleepMode != body.m_appliedSleepMode) {
+        body.m_appliedSleepMode = body.sleepMode;
+        native.SetSleepingAllowed(body.sleepMode != RigidbodySleepMode2D::NeverSleep);
     }
     if (!physics::sameSetting(body.mass, body.m_appliedMass)) {
         body.m_appliedMass = body.mass;

@@ -105,6 +105,25 @@ const WorldCase kCases[] = {
          EXPECT_EQ(zoneLog.count("trigger stay Box"), 99);
          EXPECT_EQ(boxLog.count("collision stay Ground"), 99);
      }},
+    {"SettingsWrittenAfterEnableReachTheNextStep",
+     [](PhysicsFixture& w) {
+         w.ground("Ground", {0.0f, 0.0f}, {10.0f, 1.0f});
+         Rigidbody2D& restless = w.box("Restless", {0.0f, 1.0f});
+         restless.sleepMode = RigidbodySleepMode2D::NeverSleep;
+         Rigidbody2D& floating = w.box("Floating", {3.0f, 3.0f});
+         floating.gravityScale = 0.0f;
+         floating.linearDrag = 1.0f;
+         floating.setVelocity({1.0f, 0.0f});
+         Rigidbody2D& spinner = w.box("Spinner", {-3.0f, 3.0f});
+         spinner.gravityScale = 0.0f;
+         spinner.fixedRotation = true;
+         spinner.addTorque(50.0f, ForceMode2D::Impulse);
+         w.steps(100);
+         EXPECT_FALSE(restless.isSleeping());
+         EXPECT_NEAR(floating.position().y, 3.0f, 1e-5f);
+         EXPECT_LT(floating.velocity().x, 0.2f);  // damped
+         EXPECT_EQ(spinner.rotation(), 0.0f);
+     }},
     {"QueryWithAMaskMissesOtherLayers",
      [](PhysicsFixture& w) {
          BoxCollider2D& box = w.ground("Box", {0.0f, 0.0f}, {1.0f, 1.0f});
@@ -216,6 +235,25 @@ const WorldCase kCases[] = {
          box.gameObject().setActive(true);
          w.steps(1);
          EXPECT_EQ(zoneLog.count("trigger enter Box"), 2);
+     }},
+    {"DisablingTheBodyTakesItsCollidersOutAndSendsExits",
+     [](PhysicsFixture& w) {
+         BoxCollider2D& zone = w.ground("Zone", {0.0f, 0.0f}, {4.0f, 4.0f});
+         zone.isTrigger = true;
+         Rigidbody2D& box = w.box("Box", {0.0f, 0.0f});
+         box.gravityScale = 0.0f;
+         box.setVelocity({0.5f, 0.0f});
+         ContactLog& zoneLog = w.log(zone.gameObject());
+         w.steps(3);
+         box.setEnabled(false);
+         EXPECT_EQ(zoneLog.lines.back(), "trigger exit Box");
+         EXPECT_FALSE(box.getComponent<BoxCollider2D>()->isSimulated());
+         EXPECT_EQ(w.world.overlapCircleAll(box.position(), 0.1f), std::vector<Collider2D*>{&zone});
+         w.steps(3);
+         box.setEnabled(true);
+         w.steps(1);
+         EXPECT_EQ(zoneLog.count("trigger enter Box"), 2);
+         EXPECT_NEAR(box.velocity().x, 0.5f, 1e-5f);  // kept while switched off
      }},
     {"DestroyedObjectSendsExitsOnce",
      [](PhysicsFixture& w) {

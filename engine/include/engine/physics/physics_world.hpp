@@ -56,7 +56,8 @@ public:
 
     // --- queries ------------------------------------------------------------------------
     // Every query first pushes pending script moves into the world. Zero-length or
-    // non-finite casts miss. "All" variants fill `out` (cleared first) and return its size.
+    // non-finite casts miss; casts longer than 100 000 units are cut there. "All" variants
+    // fill `out` (cleared first) and return its size.
     QueryFilter defaultFilter(LayerMask mask = physics::kDefaultRaycastLayers) const {
         return {mask, queriesHitTriggers, queriesStartInColliders};
     }

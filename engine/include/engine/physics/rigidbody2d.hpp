@@ -29,6 +29,7 @@ public:
     /// Linear and angular damping per second.
     float linearDrag = 0.0f;
     float angularDrag = 0.05f;
+    /// NeverSleep can be switched at any time; StartAsleep counts when the body is created.
     RigidbodySleepMode2D sleepMode = RigidbodySleepMode2D::StartAwake;
 
     Rigidbody2D() = default;
@@ -69,6 +70,7 @@ public:
     /// Torque in newton-metres (impulse mode: angular impulse).
     void addTorque(float torque, ForceMode2D mode = ForceMode2D::Force);
 
+    /// True while the body rests (also when it is not simulated).
     bool isSleeping() const;
     bool isAwake() const { return !isSleeping(); }
     void wakeUp();
@@ -99,6 +101,7 @@ private:
     bool m_appliedFixedRotation = false;
     float m_appliedLinearDrag = 0.0f;
     float m_appliedAngularDrag = 0.05f;
+    RigidbodySleepMode2D m_appliedSleepMode = RigidbodySleepMode2D::StartAwake;
     bool m_massDirty = false;
 
     // Velocity kept while there is no body.

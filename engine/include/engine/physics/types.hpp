@@ -75,7 +75,7 @@ struct RaycastHit2D {
     Transform* transform() const;
 };
 
-/// What a query looks at.
+/// What a query looks at (by default: every layer but "Ignore Raycast", triggers included).
 struct QueryFilter {
     LayerMask layerMask = physics::kDefaultRaycastLayers;
     /// Trigger colliders are seen unless this is false.
