@@ -98,7 +98,9 @@ bool setUpCast(Vec2 origin, Vec2 direction, float distance, CastSetup& out) {
     out.origin = origin;
     out.direction = direction / length;
     out.length = std::min(distance, kMaxCastDistance);
-    return true;
+    // Box2D asserts on a segment whose squared length rounds to zero.
+    constexpr float kShortest = 1e-6f;
+    return out.length > kShortest;
 }
 
 }  // namespace

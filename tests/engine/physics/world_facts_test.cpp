@@ -336,6 +336,7 @@ const WorldCase kCases[] = {
          EXPECT_FALSE(w.world.raycast({-5.0f, 0.0f}, {1.0f, 0.0f}, 0.0f));
          EXPECT_FALSE(w.world.raycast({-5.0f, 0.0f}, {0.0f, 0.0f}, 10.0f));
          EXPECT_FALSE(w.world.raycast({-5.0f, 0.0f}, {1.0f, 0.0f}, -3.0f));
+         EXPECT_FALSE(w.world.raycast({-1.0f, 0.0f}, {1.0f, 0.0f}, 1e-30f));  // rounds to nothing
          EXPECT_FALSE(w.world.raycast({NAN, 0.0f}, {1.0f, 0.0f}, 10.0f));
          EXPECT_EQ(w.world.raycastAll({-5.0f, 0.0f}, {1.0f, 0.0f}, 0.0f).size(), 0u);
      }},
