@@ -123,16 +123,17 @@ void Engine::step(double realDeltaSeconds) {
     runStarts();
     while (m_time.beginFixedStep()) {
         runStage(m_fixedList, Stage::FixedUpdate);
-        for (auto& entry : m_systems) entry.system->fixedStep(*this);
+        // By index: a system may be added (get-or-create) from a call inside the loop.
+        for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->fixedStep(*this);
         m_routines.resumeAfterFixedStep();
         m_time.endFixedStep();
     }
     runStage(m_updateList, Stage::Update);
     m_routines.resumeFrameWaits();
     runInvokes();
-    for (auto& entry : m_systems) entry.system->afterUpdate(*this);
+    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->afterUpdate(*this);
     runStage(m_lateList, Stage::LateUpdate);
-    for (auto& entry : m_systems) entry.system->render(*this);
+    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->render(*this);
     m_routines.resumeEndOfFrame();
     processDestroys();
     processSceneLoad();
@@ -813,7 +814,7 @@ void Engine::activateScene(std::unique_ptr<Scene> scene) {
             syncEnabled(component);
         }
     }
-    for (auto& entry : m_systems) entry.system->sceneActivated(*this, *m_active);
+    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->sceneActivated(*this, *m_active);
     for (auto& listener : m_sceneActivatedListeners) listener(*m_active);
 }
 

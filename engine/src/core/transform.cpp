@@ -195,6 +195,7 @@ Transform& Transform::root() {
 }
 
 void Transform::markDirty() {
+    ++s_changeStamp;
     m_hasChanged = true;
     m_worldDirty = true;
     for (Transform* child : m_children) child->markDirty();

@@ -4,6 +4,7 @@
 #include "engine/core/registry.hpp"
 #include "engine/core/transform.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,7 +33,13 @@ public:
     void setTag(std::string tag) { m_tag = std::move(tag); }
     bool compareTag(std::string_view tag) const { return m_tag == tag; }
     int layer() const { return m_layer; }
-    void setLayer(int layer) { m_layer = layer; }
+    void setLayer(int layer) {
+        m_layer = layer;
+        ++s_layerStamp;
+    }
+    /// Grows whenever some object's layer is set (main thread only); the physics layer
+    /// compares it to skip checking every collider's layer when none was set.
+    static std::uint64_t layerStamp() { return s_layerStamp; }
 
     bool activeSelf() const { return m_activeSelf; }
     /// Own flag and every parent's.
@@ -88,6 +95,7 @@ private:
     bool m_tornDown = false;  // its components had their last calls; deleted at once
     Transform m_transform;
     std::vector<std::unique_ptr<Component>> m_components;
+    inline static std::uint64_t s_layerStamp = 0;
 };
 
 }  // namespace engine

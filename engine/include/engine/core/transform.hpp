@@ -74,6 +74,10 @@ public:
     /// physics layer reads and clears it to push script moves into the simulation.
     bool hasChanged() const { return m_hasChanged; }
     void clearChanged() { m_hasChanged = false; }
+    /// Grows whenever any transform's world placement changes (main thread only). A layer
+    /// that mirrors placements compares it with the value it last saw to skip a scan of its
+    /// objects when nothing has moved.
+    static std::uint64_t changeStamp() { return s_changeStamp; }
 
 private:
     friend class Engine;
@@ -91,6 +95,7 @@ private:
     mutable float m_worldZ = 0.0f;
     mutable bool m_worldDirty = true;
     bool m_hasChanged = true;
+    inline static std::uint64_t s_changeStamp = 0;
 };
 
 }  // namespace engine

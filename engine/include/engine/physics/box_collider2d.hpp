@@ -1,0 +1,26 @@
+#pragma once
+// A rectangle centred on the offset.
+#include "engine/physics/collider2d.hpp"
+
+namespace engine {
+
+class BoxCollider2D final : public Collider2D {
+public:
+    /// Width and height in local units; both must be positive.
+    Vec2 size{1.0f, 1.0f};
+
+    void setSize(Vec2 newSize) {
+        size = newSize;
+        shapeChanged();
+    }
+
+protected:
+    void buildShapes(detail::ShapeSink& sink) const override;
+    bool shapeSettingsChanged() const override { return !physics::sameSetting(size, m_appliedSize); }
+    void rememberShapeSettings() override { m_appliedSize = size; }
+
+private:
+    Vec2 m_appliedSize{1.0f, 1.0f};
+};
+
+}  // namespace engine

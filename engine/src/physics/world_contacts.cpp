@@ -1,0 +1,422 @@
+#include "world_impl.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/physics/platform_effector2d.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace engine {
+namespace {
+
+Vec2 fromB2(b2Vec2 v) { return {v.x, v.y}; }
+
+
+bool keyLess(std::uint64_t a1, std::uint64_t b1, std::uint64_t a2, std::uint64_t b2) {
+    return a1 < a2 || (a1 == a2 && b1 < b2);
+}
+
+// True when the platform's one-way effector switches off a contact whose normal (from the
+// platform toward the other collider) is `normal`.
+bool oneWayBlocks(const Collider2D& platform, Vec2 normal) {
+    if (platform.isTrigger) return false;
+    const auto* effector = platform.gameObject().getComponent<PlatformEffector2D>();
+    if (!effector || !effector->enabled() || !effector->useOneWay) return false;
+    float arc = std::clamp(effector->surfaceArc, 0.0f, 360.0f);
+    if (arc >= 360.0f) return false;
+    float angle = (platform.transform().rotation() + 90.0f + effector->rotationalOffset) * kDegToRad;
+    Vec2 up{std::cos(angle), std::sin(angle)};
+    // A contact straight along the arc's edge (a side touch of a flat platform) is off.
+    constexpr float kEdgeTolerance = 1e-3f;
+    return normal.dot(up) <= std::cos(arc * 0.5f * kDegToRad) + kEdgeTolerance;
+}
+
+template <typename Call>
+void callGuarded(Component& component, const char* step, Call&& call) {
+    // A failing callback is reported; the other receivers still get theirs.
+    try {
+        call();
+    } catch (const std::exception& failure) {
+        log::error("{}.{} on '{}' threw: {}", component.typeName(), step, component.gameObject().name(),
+                   failure.what());
+    } catch (...) {
+        log::error("{}.{} on '{}' threw an unknown exception", component.typeName(), step,
+                   component.gameObject().name());
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Box2D callbacks
+
+bool PhysicsWorld::Impl::Callbacks::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {
+    const Collider2D* a = colliderOf(fixtureA);
+    const Collider2D* b = colliderOf(fixtureB);
+    if (!a || !b) return true;
+    return m_impl->owner->layersCollide(a->m_appliedLayer, b->m_appliedLayer);
+}
+
+void PhysicsWorld::Impl::Callbacks::BeginContact(b2Contact* contact) {
+    b2Fixture* fixtureA = contact->GetFixtureA();
+    b2Fixture* fixtureB = contact->GetFixtureB();
+    if (fixtureA->IsSensor() || fixtureB->IsSensor()) return;
+    m_impl->begins.push_back(
+        {contact, fixtureA->GetBody()->GetLinearVelocity(), fixtureB->GetBody()->GetLinearVelocity()});
+    const Collider2D* a = colliderOf(fixtureA);
+    const Collider2D* b = colliderOf(fixtureB);
+    if (!a || !b || contact->GetManifold()->pointCount == 0) return;
+    b2WorldManifold manifold;
+    contact->GetWorldManifold(&manifold);
+    Vec2 normal = fromB2(manifold.normal);  // from A toward B
+    // The decision is taken once, when the contact begins, and holds while it lasts: a body
+    // jumping up through a platform is not pushed out on top halfway through.
+    if (oneWayBlocks(*a, normal) || oneWayBlocks(*b, -normal)) m_impl->switchedOff.push_back(contact);
+}
+
+void PhysicsWorld::Impl::Callbacks::EndContact(b2Contact* contact) {
+    std::erase(m_impl->switchedOff, contact);
+    // Box2D reuses the memory of ended contacts for new ones.
+    std::erase_if(m_impl->begins, [contact](const BeginRecord& record) { return record.contact == contact; });
+}
+
+void PhysicsWorld::Impl::Callbacks::PreSolve(b2Contact* contact, const b2Manifold* /*oldManifold*/) {
+    const auto& off = m_impl->switchedOff;
+    if (!off.empty() && std::find(off.begin(), off.end(), contact) != off.end()) contact->SetEnabled(false);
+}
+
+// ---------------------------------------------------------------------------------------
+// Sensors moved by scripts: Box2D only pairs shapes when one body is dynamic
+
+bool PhysicsWorld::Impl::sensorEligible(const Collider2D& a, const Collider2D& b) const {
+    if (!a.m_body || !b.m_body || a.m_body == b.m_body || a.m_fixtures.empty() || b.m_fixtures.empty()) return false;
+    if (a.m_body->GetType() == b2_dynamicBody || b.m_body->GetType() == b2_dynamicBody) return false;
+    if (!a.m_appliedTrigger && !b.m_appliedTrigger) return false;
+    return owner->layersCollide(a.m_appliedLayer, b.m_appliedLayer);
+}
+
+bool PhysicsWorld::Impl::shapesOverlap(const Collider2D& a, const Collider2D& b) const {
+    const b2Transform& xfA = a.m_body->GetTransform();
+    const b2Transform& xfB = b.m_body->GetTransform();
+    for (const b2Fixture* fa : a.m_fixtures) {
+        for (int i = 0; i < fa->GetShape()->GetChildCount(); ++i) {
+            for (const b2Fixture* fb : b.m_fixtures) {
+                for (int j = 0; j < fb->GetShape()->GetChildCount(); ++j) {
+                    if (!b2TestOverlap(fa->GetAABB(i), fb->GetAABB(j))) continue;
+                    if (b2TestOverlap(fa->GetShape(), i, fb->GetShape(), j, xfA, xfB)) return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+void PhysicsWorld::Impl::updateSensorPairs() {
+    const std::int64_t step = owner->m_stepCount;
+    sensorNext.clear();
+    // Pairs where neither side moved still touch; the others are tested again.
+    for (const SensorPair& pair : sensorPairs) {
+        if (!pair.a->m_inWorld || !pair.b->m_inWorld || !sensorEligible(*pair.a, *pair.b)) continue;
+        bool movedEither = pair.a->m_movedStep == step || pair.b->m_movedStep == step;
+        if (movedEither && !shapesOverlap(*pair.a, *pair.b)) continue;
+        sensorNext.push_back(pair);
+    }
+    struct Finder {
+        bool QueryCallback(int proxyId) {
+            auto* proxy = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+            Collider2D* other = colliderOf(proxy->fixture);
+            if (!other || other == self || !impl->sensorEligible(*self, *other)) return true;
+            Collider2D* a = self->instanceId() < other->instanceId() ? self : other;
+            Collider2D* b = a == self ? other : self;
+            for (const SensorPair& known : impl->sensorNext) {
+                if (known.a == a && known.b == b) return true;
+            }
+            if (impl->shapesOverlap(*a, *b)) impl->sensorNext.push_back({a->instanceId(), b->instanceId(), a, b});
+            return true;
+        }
+        Impl* impl;
+        const b2BroadPhase* broadPhase;
+        Collider2D* self;
+    } finder{this, &world.GetContactManager().m_broadPhase, nullptr};
+    for (Collider2D* collider : moved) {
+        if (!collider->m_inWorld || !collider->m_body || collider->m_body->GetType() == b2_dynamicBody) continue;
+        finder.self = collider;
+        for (b2Fixture* fixture : collider->m_fixtures) {
+            for (int child = 0; child < fixture->GetShape()->GetChildCount(); ++child) {
+                finder.broadPhase->Query(&finder, fixture->GetAABB(child));
+            }
+        }
+    }
+    moved.clear();
+    std::sort(sensorNext.begin(), sensorNext.end(),
+              [](const SensorPair& x, const SensorPair& y) { return keyLess(x.idA, x.idB, y.idA, y.idB); });
+    sensorPairs.swap(sensorNext);
+}
+
+// ---------------------------------------------------------------------------------------
+// Pairs and their calls
+
+void PhysicsWorld::Impl::sortTouches() {
+    auto less = [this](std::uint32_t x, std::uint32_t y) {
+        const TouchEntry& p = touches[x];
+        const TouchEntry& q = touches[y];
+        if (p.idA != q.idA || p.idB != q.idB) return keyLess(p.idA, p.idB, q.idA, q.idB);
+        return p.order < q.order;
+    };
+    // Box2D keeps its contacts in a stable list, so the order that sorted the last step
+    // usually sorts this one too; checking that is cheaper than sorting.
+    bool reused = touchOrder.size() == touches.size();
+    for (std::size_t i = 1; reused && i < touchOrder.size(); ++i) reused = less(touchOrder[i - 1], touchOrder[i]);
+    if (!reused) {
+        touchOrder.resize(touches.size());
+        for (std::size_t i = 0; i < touchOrder.size(); ++i) touchOrder[i] = static_cast<std::uint32_t>(i);
+        std::sort(touchOrder.begin(), touchOrder.end(), less);
+    }
+    sortedTouches.clear();
+    for (std::uint32_t index : touchOrder) sortedTouches.push_back(touches[index]);
+    touches.swap(sortedTouches);
+}
+
+void PhysicsWorld::Impl::collectPairs() {
+    touches.clear();
+    std::uint32_t order = 0;
+    for (b2Contact* contact = world.GetContactList(); contact; contact = contact->GetNext()) {
+        if (!contact->IsTouching()) continue;
+        Collider2D* a = colliderOf(contact->GetFixtureA());
+        Collider2D* b = colliderOf(contact->GetFixtureB());
+        if (!a || !b || a == b) continue;
+        if (b->instanceId() < a->instanceId()) std::swap(a, b);
+        touches.push_back({a->instanceId(), b->instanceId(), a, b, contact, order++});
+    }
+    for (const SensorPair& pair : sensorPairs) touches.push_back({pair.idA, pair.idB, pair.a, pair.b, nullptr, order++});
+    sortTouches();
+    auto byContact = [](const BeginRecord& x, const BeginRecord& y) { return x.contact < y.contact; };
+    std::sort(begins.begin(), begins.end(), byContact);
+
+    building.clear();
+    pointsA.clear();
+    pointsB.clear();
+    // Room for every point up front: spans handed to callbacks must not move.
+    pointsA.reserve(b2_maxManifoldPoints * touches.size());
+    pointsB.reserve(b2_maxManifoldPoints * touches.size());
+    auto velocityOf = [](const Rigidbody2D* body) {
+        if (!body || !body->m_body) return Vec2{};
+        return fromB2(body->m_body->GetLinearVelocity());
+    };
+    for (std::size_t first = 0; first < touches.size();) {
+        std::size_t last = first;
+        while (last < touches.size() && touches[last].idA == touches[first].idA &&
+               touches[last].idB == touches[first].idB) {
+            ++last;
+        }
+        // Filled field by field and then appended: value-initialising in place costs a
+        // block clear per record.
+        PairRecord record;
+        record.a = touches[first].a;
+        record.b = touches[first].b;
+        record.idA = touches[first].idA;
+        record.idB = touches[first].idB;
+        record.bodyA = record.a->m_attached;
+        record.bodyB = record.b->m_attached;
+        record.trigger = record.a->m_appliedTrigger || record.b->m_appliedTrigger;
+        record.firstTouch = static_cast<std::uint32_t>(first);
+        record.touchCount = static_cast<std::uint32_t>(last - first);
+        bool anyEnabled = false;
+        for (std::size_t k = first; k < last; ++k) {
+            const b2Contact* contact = touches[k].contact;
+            anyEnabled = anyEnabled || !contact || contact->IsEnabled();
+        }
+        record.enabled = record.trigger || anyEnabled;
+        if (!record.trigger) {
+            record.velocityA = velocityOf(record.bodyA);
+            record.velocityB = velocityOf(record.bodyB);
+            // A contact that began in this step reports the velocities from before the solver.
+            for (std::size_t k = first; k < last && !begins.empty(); ++k) {
+                const b2Contact* contact = touches[k].contact;
+                if (!contact) continue;
+                BeginRecord probe{contact, {}, {}};
+                auto found = std::lower_bound(begins.begin(), begins.end(), probe, byContact);
+                if (found == begins.end() || found->contact != contact) continue;
+                const bool aIsFixtureA = colliderOf(contact->GetFixtureA()) == record.a;
+                record.velocityA = fromB2(aIsFixtureA ? found->velocityA : found->velocityB);
+                record.velocityB = fromB2(aIsFixtureA ? found->velocityB : found->velocityA);
+                break;
+            }
+        }
+        building.push_back(record);
+        first = last;
+    }
+
+    // Compare with the last step: both lists are sorted by collider pair.
+    events.clear();
+    ended.clear();
+    std::size_t i = 0;
+    std::size_t j = 0;
+    auto exitOld = [this](const PairRecord& old) {
+        ended.push_back(old);
+        events.push_back({EventKind::Exit, static_cast<std::uint32_t>(ended.size() - 1)});
+    };
+    while (i < pairs.size() || j < building.size()) {
+        if (i < pairs.size() && !pairs[i].alive) {
+            ++i;
+            continue;
+        }
+        if (j >= building.size() ||
+            (i < pairs.size() && keyLess(pairs[i].idA, pairs[i].idB, building[j].idA, building[j].idB))) {
+            exitOld(pairs[i++]);
+        } else if (i >= pairs.size() || keyLess(building[j].idA, building[j].idB, pairs[i].idA, pairs[i].idB)) {
+            events.push_back({EventKind::Enter, static_cast<std::uint32_t>(j++)});
+        } else {
+            if (pairs[i].trigger != building[j].trigger) {
+                // A collider turned into a trigger (or back): the old kind of contact ends.
+                exitOld(pairs[i]);
+                events.push_back({EventKind::Enter, static_cast<std::uint32_t>(j)});
+            } else {
+                building[j].told = pairs[i].told;
+                events.push_back({EventKind::Stay, static_cast<std::uint32_t>(j)});
+            }
+            ++i;
+            ++j;
+        }
+    }
+    pairs.swap(building);
+}
+
+void PhysicsWorld::Impl::dispatch() {
+    dispatching = true;
+    materialized = false;
+    for (std::size_t e = 0; e < events.size(); ++e) {
+        const Event event = events[e];
+        if (event.kind == EventKind::Exit) {
+            deliver(ended[event.index], EventKind::Exit, nullptr, kNoRecord);
+            continue;
+        }
+        // Records are only marked (never moved) while calls run, so this stays valid.
+        const PairRecord& record = pairs[event.index];
+        if (record.alive) deliver(record, event.kind, &record.alive, event.index);
+    }
+    dispatching = false;
+}
+
+void PhysicsWorld::Impl::computePoints(PairRecord& record) {
+    record.firstPoint = static_cast<std::uint32_t>(pointsA.size());
+    for (std::uint32_t k = record.firstTouch; k < record.firstTouch + record.touchCount; ++k) {
+        b2Contact* contact = touches[k].contact;
+        if (!contact) continue;
+        const bool aIsFixtureA = colliderOf(contact->GetFixtureA()) == record.a;
+        b2WorldManifold manifold;
+        contact->GetWorldManifold(&manifold);
+        Vec2 towardA = aIsFixtureA ? -fromB2(manifold.normal) : fromB2(manifold.normal);
+        for (int p = 0; p < contact->GetManifold()->pointCount; ++p) {
+            Vec2 point = fromB2(manifold.points[p]);
+            pointsA.push_back({point, towardA, manifold.separations[p]});
+            pointsB.push_back({point, -towardA, manifold.separations[p]});
+        }
+    }
+    record.pointCount = static_cast<std::uint32_t>(pointsA.size()) - record.firstPoint;
+}
+
+std::span<const ContactPoint2D> PhysicsWorld::Impl::contactPoints(std::uint64_t token, int side) const {
+    const auto step = static_cast<std::uint32_t>(token >> 32);
+    const auto index = static_cast<std::uint32_t>(token);
+    if (!dispatching || step != static_cast<std::uint32_t>(owner->m_stepCount) || index >= pairs.size()) return {};
+    // Reading points is a const view for the caller; working them out fills the buffers.
+    auto& self = const_cast<Impl&>(*this);
+    PairRecord& record = self.pairs[index];
+    if (record.trigger) return {};
+    if (record.firstPoint == kNoPoints) self.computePoints(record);
+    const auto& buffer = side == 0 ? pointsA : pointsB;
+    return std::span<const ContactPoint2D>(buffer).subspan(record.firstPoint, record.pointCount);
+}
+
+void PhysicsWorld::Impl::materializePoints() {
+    if (!dispatching || materialized) return;
+    materialized = true;
+    for (PairRecord& record : pairs) {
+        if (!record.trigger && record.firstPoint == kNoPoints) computePoints(record);
+    }
+}
+
+void PhysicsWorld::Impl::deliver(const PairRecord& record, EventKind kind, const bool* alive, std::uint32_t index) {
+    static constexpr const char* kTriggerSteps[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
+    static constexpr const char* kCollisionSteps[] = {"OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"};
+    const auto kindIndex = static_cast<std::size_t>(kind);
+    const bool exit = kind == EventKind::Exit;
+    const std::uint64_t token = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(owner->m_stepCount)) << 32) | index;
+    for (int side = 0; side < 2; ++side) {
+        // A call on the first side may have ended the pair (its exit has then been sent).
+        if (alive && !*alive) return;
+        const auto bit = static_cast<std::uint8_t>(1u << side);
+        if (exit && !(record.told & bit)) continue;
+        if (kind == EventKind::Enter) record.told |= bit;
+        Collider2D* self = side == 0 ? record.a : record.b;
+        Collider2D* other = side == 0 ? record.b : record.a;
+        Rigidbody2D* selfBody = side == 0 ? record.bodyA : record.bodyB;
+        Rigidbody2D* otherBody = side == 0 ? record.bodyB : record.bodyA;
+        Vec2 relative = side == 0 ? record.velocityB - record.velocityA : record.velocityA - record.velocityB;
+        Collision2D collision = exit || index == kNoRecord
+                                    ? Collision2D(other, self, otherBody, selfBody, {}, relative, record.enabled)
+                                    : Collision2D(other, self, otherBody, selfBody, this, token, side, relative,
+                                                  record.enabled);
+
+        auto visit = [&](GameObject& object) {
+            if (!exit && !object.activeInHierarchy()) return;
+            // By index, up to the components present now: a receiver may add components.
+            const auto& components = object.components();
+            const std::size_t count = components.size();
+            for (std::size_t c = 0; c < count && c < components.size(); ++c) {
+                Component& receiver = *components[c];
+                if (!receiver.enabled()) continue;
+                if (!exit && receiver.destroyRequested()) continue;
+                if (record.trigger) {
+                    callGuarded(receiver, kTriggerSteps[kindIndex], [&] {
+                        switch (kind) {
+                        case EventKind::Enter: receiver.onTriggerEnter(*other); break;
+                        case EventKind::Stay: receiver.onTriggerStay(*other); break;
+                        case EventKind::Exit: receiver.onTriggerExit(*other); break;
+                        }
+                    });
+                } else {
+                    callGuarded(receiver, kCollisionSteps[kindIndex], [&] {
+                        switch (kind) {
+                        case EventKind::Enter: receiver.onCollisionEnter(collision); break;
+                        case EventKind::Stay: receiver.onCollisionStay(collision); break;
+                        case EventKind::Exit: receiver.onCollisionExit(collision); break;
+                        }
+                    });
+                }
+                if (alive && !*alive && !exit) return;
+            }
+        };
+        GameObject& own = self->gameObject();
+        visit(own);
+        if (selfBody && &selfBody->gameObject() != &own && (!alive || *alive)) visit(selfBody->gameObject());
+    }
+}
+
+void PhysicsWorld::Impl::endPairs(const Collider2D& collider, std::vector<PairRecord>& out) {
+    for (PairRecord& record : pairs) {
+        if (!record.alive || (record.a != &collider && record.b != &collider)) continue;
+        record.alive = false;
+        out.push_back(record);
+    }
+    std::erase_if(sensorPairs, [&collider](const SensorPair& pair) { return pair.a == &collider || pair.b == &collider; });
+}
+
+void PhysicsWorld::Impl::deliverExits(const std::vector<PairRecord>& records) {
+    for (const PairRecord& record : records) deliver(record, EventKind::Exit, nullptr, kNoRecord);
+}
+
+const PhysicsWorld::Impl::PairRecord* PhysicsWorld::Impl::findPair(const Collider2D& a, const Collider2D& b) const {
+    std::uint64_t idA = std::min(a.instanceId(), b.instanceId());
+    std::uint64_t idB = std::max(a.instanceId(), b.instanceId());
+    auto found = std::lower_bound(pairs.begin(), pairs.end(), std::pair(idA, idB),
+                                  [](const PairRecord& record, const std::pair<std::uint64_t, std::uint64_t>& key) {
+                                      return keyLess(record.idA, record.idB, key.first, key.second);
+                                  });
+    if (found == pairs.end() || found->idA != idA || found->idB != idB || !found->alive) return nullptr;
+    return &*found;
+}
+
+}  // namespace engine

@@ -1,0 +1,191 @@
+#pragma once
+// Internals of PhysicsWorld: the Box2D world, the lists of bodies and colliders mirrored in
+// it, the contact pairs reported to components, and the query helpers. Split over
+// physics_world.cpp (mirroring and stepping), world_contacts.cpp and world_queries.cpp.
+#include "engine/physics/collider2d.hpp"
+#include "engine/physics/collision2d.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/physics/rigidbody2d.hpp"
+#include "shape_sink.hpp"
+
+#include <box2d/b2_distance.h>
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+struct PhysicsWorld::Impl final : detail::ContactPointSource {
+    // Box2D calls these during Step (the world is locked): they only record.
+    class Callbacks final : public b2ContactListener, public b2ContactFilter {
+    public:
+        explicit Callbacks(Impl& impl) : m_impl(&impl) {}
+        bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override;
+        void BeginContact(b2Contact* contact) override;
+        void EndContact(b2Contact* contact) override;
+        void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
+
+    private:
+        Impl* m_impl;
+    };
+
+    /// Body velocities when a contact began, before the solver changed them.
+    struct BeginRecord {
+        const b2Contact* contact;
+        b2Vec2 velocityA;
+        b2Vec2 velocityB;
+    };
+
+    /// One touching collider pair; `a` is the earlier-created collider.
+    struct PairRecord {
+        Collider2D* a = nullptr;
+        Collider2D* b = nullptr;
+        Rigidbody2D* bodyA = nullptr;
+        Rigidbody2D* bodyB = nullptr;
+        std::uint64_t idA = 0;
+        std::uint64_t idB = 0;
+        Vec2 velocityA;
+        Vec2 velocityB;
+        std::uint32_t firstTouch = 0;  // its Box2D contacts: touches[firstTouch, + touchCount)
+        std::uint32_t touchCount = 0;
+        std::uint32_t firstPoint = kNoPoints;  // worked out when first read
+        std::uint32_t pointCount = 0;
+        bool trigger = false;
+        bool enabled = true;
+        bool alive = true;  // false once an exit has been sent for it out of turn
+        /// Sides (bit 0: a, bit 1: b) that have been told the contact began; an exit only
+        /// goes to these.
+        mutable std::uint8_t told = 0;
+    };
+
+    enum class EventKind : std::uint8_t { Enter, Stay, Exit };
+    struct Event {
+        EventKind kind;
+        std::uint32_t index;  // into `pairs` (enter, stay) or `ended` (exit)
+    };
+
+    /// A touching Box2D contact (or a sensor pair found here), before grouping by collider.
+    struct TouchEntry {
+        std::uint64_t idA;
+        std::uint64_t idB;
+        Collider2D* a;
+        Collider2D* b;
+        b2Contact* contact;  // null for a sensor pair
+        std::uint32_t order;
+    };
+
+    struct RayHit {
+        b2Fixture* fixture = nullptr;
+        int child = 0;
+        float fraction = 0.0f;
+        b2Vec2 normal{0.0f, 0.0f};
+    };
+
+    struct SensorPair {
+        std::uint64_t idA;
+        std::uint64_t idB;
+        Collider2D* a;
+        Collider2D* b;
+    };
+
+    static constexpr std::uint32_t kNoPoints = ~std::uint32_t{0};
+    static constexpr std::uint32_t kNoRecord = ~std::uint32_t{0};
+
+    explicit Impl(PhysicsWorld& owner);
+
+    // --- mirroring (physics_world.cpp) ---------------------------------------------------
+    void sync(bool settings);
+    /// `moved`: some transform may have changed; `layers`: some layer may have changed.
+    void syncTransforms(bool settings, bool moved, bool layers);
+    void syncLayer(Collider2D& collider);
+    void applyBodySettings(Rigidbody2D& body);
+    void applyColliderSettings(Collider2D& collider);
+    void applyMass(Rigidbody2D& body);
+    /// Attaches the collider to its body (or a static body of its own) and builds its shapes.
+    void resolve(Collider2D& collider);
+    void build(Collider2D& collider, Rigidbody2D* carrier);
+    /// Removes the collider's fixtures (and its own static body); pairs are left alone.
+    void destroyFixtures(Collider2D& collider);
+    void rebuildAttached(Rigidbody2D& body);
+    void teleport(b2Body& body, b2Vec2 position, float angle);
+    void markMoved(Collider2D& collider);
+    void markMoved(Rigidbody2D& body);
+    void refilter(Collider2D& collider);
+    void prepareMoves(float seconds);
+    void finishMoves();
+    void writeBack();
+    void carryDescendants();
+    Rigidbody2D* carrierOf(const Collider2D& collider) const;
+    static bool settingsChanged(const Collider2D& collider);
+    int layerOf(Collider2D& collider);
+
+    // --- contacts (world_contacts.cpp) ---------------------------------------------------
+    void updateSensorPairs();
+    bool sensorEligible(const Collider2D& a, const Collider2D& b) const;
+    bool shapesOverlap(const Collider2D& a, const Collider2D& b) const;
+    void collectPairs();
+    void sortTouches();
+    void dispatch();
+    /// `index`: the record's place in `pairs` (its points can be read), or kNoRecord.
+    void deliver(const PairRecord& record, EventKind kind, const bool* alive, std::uint32_t index);
+    std::span<const ContactPoint2D> contactPoints(std::uint64_t token, int side) const override;
+    void computePoints(PairRecord& record);
+    /// Before anything that destroys or moves Box2D contacts while calls are running: the
+    /// points of the records not read yet are taken now, from the contacts as they were.
+    void materializePoints();
+    /// Ends every reported pair of the collider: marks them, and returns them in `out`.
+    void endPairs(const Collider2D& collider, std::vector<PairRecord>& out);
+    void deliverExits(const std::vector<PairRecord>& records);
+    const PairRecord* findPair(const Collider2D& a, const Collider2D& b) const;
+
+    // --- queries (world_queries.cpp) -----------------------------------------------------
+    bool accepts(const b2Fixture& fixture, const QueryFilter& filter) const;
+    void pointQuery(b2Vec2 point, const QueryFilter& filter, std::vector<Collider2D*>& out);
+    void shapeQuery(const b2Shape& shape, const b2Transform& transform, const QueryFilter& filter,
+                    std::vector<Collider2D*>& out);
+    static Rect exactBounds(const Collider2D& collider);
+
+    static Collider2D* colliderOf(const b2Fixture* fixture) {
+        // Box2D 2.4 has no const accessor for user data.
+        return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(fixture)->GetUserData().pointer);
+    }
+
+    PhysicsWorld* owner;
+    b2World world;
+    Callbacks callbacks;
+    std::vector<Rigidbody2D*> bodies;
+    std::vector<Collider2D*> colliders;
+    std::vector<Collider2D*> pending;  // waiting to be attached and built
+    detail::ShapeSink sink;
+    std::uint64_t seenStamp = ~std::uint64_t{0};
+    std::uint64_t seenLayerStamp = ~std::uint64_t{0};
+
+    // Contacts.
+    std::vector<BeginRecord> begins;
+    std::vector<b2Contact*> switchedOff;  // one-way contacts kept off while they last
+    std::vector<TouchEntry> touches;
+    std::vector<TouchEntry> sortedTouches;
+    std::vector<std::uint32_t> touchOrder;  // the permutation that sorted the last step's touches
+    std::vector<PairRecord> pairs;     // reported at the last step, sorted by (idA, idB)
+    std::vector<PairRecord> building;  // the step being collected
+    std::vector<PairRecord> ended;
+    std::vector<ContactPoint2D> pointsA;  // normals toward `a`
+    std::vector<ContactPoint2D> pointsB;  // normals toward `b`
+    std::vector<Event> events;
+    bool dispatching = false;
+    bool materialized = false;
+    std::vector<SensorPair> sensorPairs;
+    std::vector<SensorPair> sensorNext;
+    std::vector<Collider2D*> moved;  // not dynamic, moved or rebuilt since the last step
+    std::vector<std::pair<int, Rigidbody2D*>> writeOrder;
+    std::vector<Rigidbody2D*> moving;  // bodies with a movePosition/moveRotation this step
+    std::vector<Rigidbody2D*> writtenParents;  // written back this step, with children
+    std::vector<Transform*> changedTransforms;
+
+    // Queries.
+    std::vector<Collider2D*> queryScratch;
+    std::vector<RayHit> rayHits;
+};
+
+}  // namespace engine
