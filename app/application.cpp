@@ -11,6 +11,9 @@
 #include "engine/core/log.hpp"
 #include "engine/io/resources.hpp"
 #include "engine/io/scene_file.hpp"
+#include "engine/physics/physics_demo.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/physics/register_physics.hpp"
 #include "engine/render/render_components.hpp"
 #include "engine/render/render_demo.hpp"
 #include "engine/render/render_system.hpp"
@@ -68,6 +71,7 @@ int runApplication(const Options& options) {
         int offsetMinutes = static_cast<int>((system.nowLocal() - utc).totalMinutes());
         engine.useVirtualClocks(utc, offsetMinutes);
     }
+    engine::registerPhysicsComponents(engine.registry());
     engine::registerRenderComponents(engine.registry());
     engine::registerAnimationComponents(engine.registry());
     engine::registerAudioComponents(engine.registry());
@@ -75,6 +79,7 @@ int runApplication(const Options& options) {
     packages::registerTweenComponents(engine.registry());
     packages::registerLivesComponents(engine.registry());
     sandbox::registerSandboxComponents(engine.registry());
+    engine::PhysicsWorld::of(engine);
     engine.addSystem<engine::AnimationSystem>(resources);
     engine.addSystem<packages::Lives>(*store, engine.wallClock(), engine.monotonicClock());
     engine.addSystem<engine::AudioSystem>(resources.root(), options.headless ? engine::AudioOutput::Silent
@@ -92,6 +97,10 @@ int runApplication(const Options& options) {
     // Demo scenes built in code, after the scenes of the build list.
     engine.addScene("RenderDemo", [](engine::Scene& scene, std::string&) {
         engine::buildRenderDemo(scene);
+        return true;
+    });
+    engine.addScene("PhysicsDemo", [](engine::Scene& scene, std::string&) {
+        sandbox::buildDressedPhysicsDemo(scene);
         return true;
     });
 

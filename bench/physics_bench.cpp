@@ -15,6 +15,8 @@
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 
+#include "allocation_counter.hpp"
+
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -25,22 +27,6 @@
 #include <memory>
 #include <new>
 #include <vector>
-
-// Counts C++ heap allocations, to check that steady-state stepping makes none.
-namespace {
-std::atomic<long long> g_allocations{0};
-// Through a pointer: GCC otherwise pairs the inlined replacement delete with the built-in
-// new it assumes, and warns of a mismatch.
-void (*volatile g_release)(void*) = std::free;
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { g_release(memory); }
-void operator delete(void* memory, std::size_t) noexcept { g_release(memory); }
 
 namespace {
 
@@ -254,11 +240,11 @@ void LevelStep(benchmark::State& state) {
     long long allocations = 0;
     for (auto _ : state) {
         worlds.wrapper.drive(worlds.stepIndex);
-        long long before = g_allocations.load(std::memory_order_relaxed);
+        bench::AllocationScope scope;
         Clock::time_point t0 = Clock::now();
         worlds.wrapper.step();
         Clock::time_point t1 = Clock::now();
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += static_cast<long long>(scope.count());
         worlds.raw.drive(worlds.stepIndex);
         Clock::time_point t2 = Clock::now();
         worlds.raw.step();

@@ -31,6 +31,16 @@ private:
     int m_blinks = 0;
 };
 
+/// Dresses the physics demo: gives every collider without a picture a sprite of its shape
+/// (crates, orbs, stone, planks), and points the camera at the newest falling body.
+class PhysicsDemoDresser : public engine::Component {
+public:
+    void update() override;
+};
+
+/// The physics demo with a camera that follows the falling boxes.
+void buildDressedPhysicsDemo(engine::Scene& scene);
+
 void registerSandboxComponents(engine::ComponentRegistry& registry);
 
 }  // namespace app::sandbox
