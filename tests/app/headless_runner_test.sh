@@ -17,6 +17,12 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 cmp -s "$work/run1" "$work/run2" || fail "same seed gave different logs"
 cmp -s "$work/run1" "$work/run3" && fail "different seeds gave the same log"
 
+# The demo scenes run clean: no warnings or errors in ten seconds of play.
+for demo in PhysicsDemo RenderDemo; do
+  "$exe" --headless --scene "$demo" --frames 600 --data-dir "$work/demo" 2>"$work/demo.log" || fail "$demo exited $?"
+  grep -E '^\[(warning|error)\]' "$work/demo.log" && fail "$demo logged problems"
+done
+
 # Input played from a file and recorded replays to the same log.
 printf '# right for a second, then left\n0 Horizontal 1\n60 Horizontal -1\n' >"$work/walk.input"
 "$exe" --headless --frames 200 --input "$work/walk.input" --record "$work/walk.recorded" --data-dir "$work/e" 2>"$work/played" || fail "playing input: exit $?"
