@@ -10,10 +10,12 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/io/resources.hpp"
+#include "engine/io/level_builder.hpp"
 #include "engine/io/scene_file.hpp"
 #include "engine/physics/physics_demo.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/register_physics.hpp"
+#include "engine/physics/tile_chains.hpp"
 #include "engine/render/render_components.hpp"
 #include "engine/render/render_demo.hpp"
 #include "engine/render/render_system.hpp"
@@ -92,7 +94,8 @@ int runApplication(const Options& options) {
     }
     engine::SceneFileLoader loader(engine, resources);
     std::string error;
-    if (!loader.addBuildScenes(error)) return fail(error);
+    engine::LevelBuilder levels(engine, loader, engine::addChainColliders);
+    if (!loader.addBuildScenes(error, &levels)) return fail(error);
     if (engine.sceneCount() == 0) return fail("scenes/build.json lists no scene");
     // Demo scenes built in code, after the scenes of the build list.
     engine.addScene("RenderDemo", [](engine::Scene& scene, std::string&) {

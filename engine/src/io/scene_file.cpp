@@ -3,9 +3,12 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/field_codec.hpp"
 #include "engine/core/log.hpp"
+#include "engine/io/level_builder.hpp"
+#include "engine/io/tiled_map.hpp"
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <unordered_map>
 
 namespace engine {
@@ -222,7 +225,7 @@ const GameObject* SceneFileLoader::prefab(std::string_view name, std::string& er
     return root;
 }
 
-bool SceneFileLoader::addBuildScenes(std::string& error) {
+bool SceneFileLoader::addBuildScenes(std::string& error, LevelBuilder* levels) {
     std::optional<std::string> text = m_resources->readText("scenes/build.json", error);
     if (!text) return false;
     json list = json::parse(*text, nullptr, false);
@@ -239,6 +242,32 @@ bool SceneFileLoader::addBuildScenes(std::string& error) {
         if (m_engine->hasScene(name)) {
             error = "scenes/build.json: /" + std::to_string(i) + ": scene '" + name + "' listed twice";
             return false;
+        }
+        std::error_code missing;
+        std::string mapName = "levels/" + name + ".tmj";
+        if (levels && std::filesystem::is_regular_file(m_resources->pathOf(mapName), missing)) {
+            m_engine->addScene(name, [this, levels, mapName](Scene& scene, std::string& buildError) {
+                std::optional<std::string> mapText = m_resources->readText(mapName, buildError);
+                if (!mapText) return false;
+                // Templates (.tx) are named relative to the map's folder.
+                auto readTemplate = [this](const std::string& relative, std::string& templateError) {
+                    return m_resources->readText("levels/" + relative, templateError);
+                };
+                std::optional<TiledMap> map = parseTiledMap(*mapText, mapName, readTemplate, buildError);
+                if (!map) return false;
+                std::string sharedError;
+                if (std::filesystem::is_regular_file(m_resources->pathOf("prefabs/Level.prefab.json"))) {
+                    const GameObject* shared = prefab("Level", sharedError);
+                    if (!shared) {
+                        buildError = sharedError;
+                        return false;
+                    }
+                    GameObject* copy = m_engine->instantiateInto(*shared, scene);
+                    if (copy) copy->setName(shared->name());
+                }
+                return levels->build(*map, mapName, scene, buildError);
+            });
+            continue;
         }
         m_engine->addScene(name, [this, name](Scene& scene, std::string& buildError) {
             std::string fileName = "scenes/" + name + ".scene.json";

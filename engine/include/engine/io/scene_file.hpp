@@ -23,6 +23,7 @@ namespace engine {
 
 class Engine;
 class GameObject;
+class LevelBuilder;
 class Scene;
 
 class SceneFileLoader {
@@ -38,9 +39,11 @@ public:
     const GameObject* prefab(std::string_view name, std::string& error);
 
     /// Adds every scene of scenes/build.json (a list of names, in build-index order) to the
-    /// engine, each built from scenes/<name>.scene.json when it loads. False with `error`
+    /// engine. A name with a map levels/<name>.tmj is a level, built by `levels` (when given)
+    /// from the template "Level" (the shared level objects, when it exists) plus the map;
+    /// any other is built from scenes/<name>.scene.json when it loads. False with `error`
     /// when the list itself cannot be read.
-    bool addBuildScenes(std::string& error);
+    bool addBuildScenes(std::string& error, LevelBuilder* levels = nullptr);
 
 private:
     bool buildObjects(std::string_view fileName, std::string_view text, Scene& scene, bool singleRoot,
