@@ -369,6 +369,9 @@ void PhysicsWorld::Impl::deliver(const PairRecord& record, EventKind kind, const
                 Component& receiver = *components[c];
                 if (!receiver.enabled()) continue;
                 if (!exit && receiver.destroyRequested()) continue;
+                if (kind == EventKind::Stay && (record.trigger ? receiver.skipsTriggerStay() : receiver.skipsCollisionStay())) {
+                    continue;
+                }
                 if (record.trigger) {
                     callGuarded(receiver, kTriggerSteps[kindIndex], [&] {
                         switch (kind) {

@@ -69,10 +69,15 @@ public:
 
     // Contacts, called after each physics step (physics layer).
     virtual void onTriggerEnter(Collider2D& /*other*/) {}
-    virtual void onTriggerStay(Collider2D& /*other*/) {}
+    virtual void onTriggerStay(Collider2D& /*other*/) { m_skipsTriggerStay = true; }
     virtual void onTriggerExit(Collider2D& /*other*/) {}
     virtual void onCollisionEnter(const Collision2D& /*collision*/) {}
-    virtual void onCollisionStay(const Collision2D& /*collision*/) {}
+    virtual void onCollisionStay(const Collision2D& /*collision*/) { m_skipsCollisionStay = true; }
+
+    /// True once a stay call reached the base implementation: the contact dispatcher then
+    /// skips this component for stays (they come every physics step).
+    bool skipsTriggerStay() const { return m_skipsTriggerStay; }
+    bool skipsCollisionStay() const { return m_skipsCollisionStay; }
     virtual void onCollisionExit(const Collision2D& /*collision*/) {}
 
 private:
@@ -89,6 +94,8 @@ private:
     bool m_skipsUpdate = false;   // set by the base implementations: nothing to call
     bool m_skipsLateUpdate = false;
     bool m_skipsFixedUpdate = false;
+    bool m_skipsTriggerStay = false;
+    bool m_skipsCollisionStay = false;
 };
 
 }  // namespace engine
