@@ -1,8 +1,9 @@
 // Physics layer costs against raw Box2D on identical worlds, in the same run:
 //   LevelStep      - one physics step of a typical level (about 150 static tiles, 2 walking
 //                    characters, 20 boxes, 8 moving kinematic platforms, 30 coin sensors,
-//                    contact listener components); counters wrapper_us, raw_us, ratio
-//                    (target <= 1.3) and allocs_per_step (target 0).
+//                    contact listener components; the raw world has the listener and the
+//                    touching-contact walk a raw game needs for the same calls); counters
+//                    wrapper_us, raw_us, ratio (target <= 1.3) and allocs_per_step (target 0).
 //   ShortRays      - 100 rays of 20 units through that level; ratio target <= 1.2.
 //   MirrorBounce   - a 100-unit ray reflected by 5 mirrors (6 casts); ratio target <= 1.2.
 //   SleepingVsAwake - stepping 100 resting boxes asleep and kept awake; counter
@@ -147,9 +148,28 @@ public:
     std::vector<engine::Rigidbody2D*> platforms;
 };
 
+// What a game on raw Box2D attaches to get the same callbacks: begin/end from the contact
+// listener, and a walk over the touching contacts after each step for the "stay" calls.
+class RawListener final : public b2ContactListener {
+public:
+    void BeginContact(b2Contact* contact) override { note(contact); }
+    void EndContact(b2Contact* contact) override { note(contact); }
+    void note(b2Contact* contact) {
+        ++calls;
+        if (!contact->GetFixtureA()->IsSensor() && !contact->GetFixtureB()->IsSensor()) {
+            b2WorldManifold manifold;
+            contact->GetWorldManifold(&manifold);
+            sum += manifold.normal.y;
+        }
+    }
+    long long calls = 0;
+    float sum = 0.0f;
+};
+
 class RawLevel {
 public:
     explicit RawLevel(const std::vector<Piece>& level) : world(b2Vec2(0.0f, -9.81f)) {
+        world.SetContactListener(&listener);
         for (const Piece& piece : level) {
             b2BodyDef def;
             def.position.Set(piece.position.x, piece.position.y);
@@ -198,8 +218,14 @@ public:
             platforms[i]->SetLinearVelocity({v.x, v.y});
         }
     }
-    void step() { world.Step(kStep, 8, 3); }
+    void step() {
+        world.Step(kStep, 8, 3);
+        for (b2Contact* contact = world.GetContactList(); contact; contact = contact->GetNext()) {
+            if (contact->IsTouching()) listener.note(contact);  // one stay call per touching pair
+        }
+    }
 
+    RawListener listener;
     b2World world;
     std::vector<b2Body*> characters;
     std::vector<b2Body*> platforms;
