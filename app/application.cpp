@@ -3,28 +3,24 @@
 #include "sandbox/sandbox_components.hpp"
 #include "window_loop.hpp"
 
-#include "engine/anim/anim_registration.hpp"
 #include "engine/anim/animation_system.hpp"
-#include "engine/audio/audio_components.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+#include "engine/engine_components.hpp"
 #include "engine/io/resources.hpp"
 #include "engine/io/level_builder.hpp"
 #include "engine/io/scene_file.hpp"
 #include "engine/physics/physics_demo.hpp"
 #include "engine/physics/physics_world.hpp"
-#include "engine/physics/register_physics.hpp"
 #include "engine/physics/tile_chains.hpp"
-#include "engine/render/render_components.hpp"
 #include "engine/render/render_demo.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/store/key_value_store.hpp"
 #include "packages/camera2d/camera_follower.hpp"
 #include "packages/joystick/virtual_joystick.hpp"
 #include "packages/lives/lives.hpp"
-#include "packages/lives/registration.hpp"
-#include "packages/tween/registration.hpp"
+#include "packages/package_components.hpp"
 
 #include <filesystem>
 #include <iostream>
@@ -73,13 +69,8 @@ int runApplication(const Options& options) {
         int offsetMinutes = static_cast<int>((system.nowLocal() - utc).totalMinutes());
         engine.useVirtualClocks(utc, offsetMinutes);
     }
-    engine::registerPhysicsComponents(engine.registry());
-    engine::registerRenderComponents(engine.registry());
-    engine::registerAnimationComponents(engine.registry());
-    engine::registerAudioComponents(engine.registry());
-    packages::registerCamera2dComponents(engine.registry());
-    packages::registerTweenComponents(engine.registry());
-    packages::registerLivesComponents(engine.registry());
+    engine::registerEngineComponents(engine.registry());
+    packages::registerPackageComponents(engine.registry());
     sandbox::registerSandboxComponents(engine.registry());
     engine::PhysicsWorld::of(engine);
     engine.addSystem<engine::AnimationSystem>(resources);

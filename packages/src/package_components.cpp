@@ -1,0 +1,15 @@
+#include "packages/package_components.hpp"
+
+#include "packages/camera2d/camera_follower.hpp"
+#include "packages/lives/registration.hpp"
+#include "packages/tween/registration.hpp"
+
+namespace packages {
+
+void registerPackageComponents(engine::ComponentRegistry& registry) {
+    registerCamera2dComponents(registry);
+    registerTweenComponents(registry);
+    registerLivesComponents(registry);
+}
+
+}  // namespace packages
