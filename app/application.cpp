@@ -5,6 +5,7 @@
 
 #include "engine/anim/animation_system.hpp"
 #include "engine/audio/audio_system.hpp"
+#include "game/game_components.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/engine_components.hpp"
@@ -71,6 +72,7 @@ int runApplication(const Options& options) {
     }
     engine::registerEngineComponents(engine.registry());
     packages::registerPackageComponents(engine.registry());
+    game::registerGameComponents(engine.registry());
     sandbox::registerSandboxComponents(engine.registry());
     engine::PhysicsWorld::of(engine);
     engine.addSystem<engine::AnimationSystem>(resources);

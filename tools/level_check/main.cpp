@@ -1,6 +1,7 @@
 // Checks every level map under an asset folder: each must parse and build into a scene with
 // the game's templates and components. Prints one line per map; exits 1 when any fails.
 // Usage: level_check ASSET_DIR
+#include "game/game_components.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/engine_components.hpp"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
         engine::Engine engine;
         engine::registerEngineComponents(engine.registry());
         packages::registerPackageComponents(engine.registry());
+        game::registerGameComponents(engine.registry());
         engine::PhysicsWorld::of(engine);
         engine::Resources resources(root);
         engine::SceneFileLoader loader(engine, resources);

@@ -5,15 +5,12 @@
 // Music and effect volumes (0..1) are kept in the save store.
 #include "game/core/scene_singleton.hpp"
 
+#include "engine/audio/audio_source.hpp"
 #include "engine/core/routine.hpp"
 
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace engine {
-class AudioSource;
-}
 
 namespace game {
 

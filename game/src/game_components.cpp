@@ -1,0 +1,15 @@
+#include "game/game_components.hpp"
+
+#include "game/core/audio_manager.hpp"
+#include "game/core/scene_singleton.hpp"
+#include "game/core/ui_manager.hpp"
+
+namespace game {
+
+void registerGameComponents(engine::ComponentRegistry& registry) {
+    registerAudioManager(registry);
+    registerUiManager(registry);
+    registry.add<KeepAcrossScenes>("KeepAcrossScenes");
+}
+
+}  // namespace game
