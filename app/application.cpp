@@ -3,6 +3,8 @@
 #include "sandbox/sandbox_components.hpp"
 #include "window_loop.hpp"
 
+#include "engine/anim/anim_registration.hpp"
+#include "engine/anim/animation_system.hpp"
 #include "engine/audio/audio_components.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/engine.hpp"
@@ -13,6 +15,8 @@
 #include "engine/render/render_demo.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/store/key_value_store.hpp"
+#include "engine/ui/ui_registration.hpp"
+#include "engine/ui/ui_system.hpp"
 #include "packages/joystick/virtual_joystick.hpp"
 
 #include <filesystem>
@@ -65,9 +69,13 @@ int runApplication(const Options& options) {
     engine::registerRenderComponents(engine.registry());
     sandbox::registerSandboxComponents(engine.registry());
     engine::registerAudioComponents(engine.registry());
+    engine::registerAnimationComponents(engine.registry());
+    engine::registerUiComponents(engine.registry());
+    engine.addSystem<engine::AnimationSystem>(resources);
     engine.addSystem<engine::AudioSystem>(resources.root(), options.headless ? engine::AudioOutput::Silent
                                                                              : engine::AudioOutput::Device);
     auto& renderer = engine.addSystem<engine::RenderSystem>(engine, engine::RenderSettings{resources.pathOf("sprites")});
+    auto& ui = engine.addSystem<engine::UiSystem>(engine);
     if (options.screenshot) {
         std::string targetError;
         if (!renderer.useSoftwareTarget(targetError)) return fail(targetError);
@@ -84,6 +92,11 @@ int runApplication(const Options& options) {
     });
 
     packages::VirtualJoystick& joystick = packages::VirtualJoystick::of(engine);
+    ui.setOnScreenOutput([&joystick](std::string_view control, float value) {
+        if (control == "Horizontal") joystick.setOnScreenHorizontal(value);
+        if (control == "Vertical") joystick.setOnScreenVertical(value);
+        if (control == "Jump") joystick.setOnScreenJump(value >= 0.5f);
+    });
     if (options.inputFile) {
         std::optional<packages::InputScript> script = packages::InputScript::load(*options.inputFile, error);
         if (!script) return fail(error);
