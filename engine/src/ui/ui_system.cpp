@@ -324,6 +324,7 @@ void UiSystem::processPointers() {
 
     // The mouse: hover, then the left button.
     Pointer& mouse = pointerFor(kMousePointerId);
+    mouse.seen = true;
     Vec2 position = input.mousePosition();
     mouse.delta = position - mouse.position;
     mouse.position = position;
@@ -505,7 +506,8 @@ Selectable* UiSystem::findInDirection(const Selectable* from, Vec2 direction) co
         }
         Vec2 offset = center - origin;
         float along = offset.dot(direction);
-        if (along <= 0.0f) continue;
+        // Only what lies roughly that way (within about 70 degrees of the direction).
+        if (along <= 0.3f * offset.length()) continue;
         // Near and in line wins: the projection over the squared distance.
         float score = along / std::max(offset.squaredLength(), 1e-6f);
         if (!best || score > bestScore) {
