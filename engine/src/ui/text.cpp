@@ -1,5 +1,6 @@
 #include "engine/ui/text.hpp"
 
+#include "engine/core/text_format.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "ui/draw_context.hpp"
@@ -18,7 +19,12 @@ Text::Text(const Text& other)
       wrap(other.wrap),
       lineSpacing(other.lineSpacing),
       outlineColor(other.outlineColor),
-      outlineWidth(other.outlineWidth) {}
+      outlineWidth(other.outlineWidth),
+      numberFormat(other.numberFormat) {}
+
+void Text::setNumber(float value) {
+    text = formatText(numberFormat, value);
+}
 
 Text::~Text() {
     releaseImages();

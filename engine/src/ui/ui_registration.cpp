@@ -67,7 +67,9 @@ void registerUiComponents(ComponentRegistry& registry) {
         .field("lineSpacing", &Text::lineSpacing)
         .field("outlineColor", &Text::outlineColor)
         .field("outlineWidth", &Text::outlineWidth)
-        .operation("SetText", static_cast<void (Text::*)(const std::string&)>(&Text::setTextCopy));
+        .field("numberFormat", &Text::numberFormat)
+        .operation("SetText", &Text::setTextCopy)
+        .operation("SetNumber", &Text::setNumber);
 
     auto button = registry.add<Button>("Button");
     selectableFields(button);

@@ -50,6 +50,8 @@ public:
     Color outlineColor{0.0f, 0.0f, 0.0f, 0.6f};
     /// Pixels at the reference resolution; 0 draws no outline.
     float outlineWidth = 0.0f;
+    /// What setNumber writes, with {0} standing for the number ("Volume {0:F0}").
+    std::string numberFormat = "{0}";
 
     Text() = default;
     /// Copies the settings; the copy renders its own image.
@@ -59,6 +61,8 @@ public:
     void setText(std::string value) { text = std::move(value); }
     /// The operation form (bindings, animation events).
     void setTextCopy(const std::string& value) { text = value; }
+    /// Shows `value` through numberFormat (a slider's value label).
+    void setNumber(float value);
 
     /// How many times the text image was rendered (the cache at work).
     int renderCount() const { return m_renderCount; }
