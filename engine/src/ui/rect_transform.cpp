@@ -63,7 +63,10 @@ Vec3 RectTransform::worldPosition() const {
     Vec2 screen = screenPoint(pivot);
     const Camera* camera = Camera::mainOf(engine());
     if (!camera) {
-        log::warn("UI: no camera to place '{}' in the world; using its screen position", gameObject().name());
+        if (!m_warnedNoCamera) {
+            log::warn("UI: no camera to place '{}' in the world; using its screen position", gameObject().name());
+            m_warnedNoCamera = true;
+        }
         return {screen.x, screen.y, 0.0f};
     }
     Vec3 world = camera->screenToWorld({screen.x, screen.y, 0.0f});

@@ -13,6 +13,7 @@ Selectable::Selectable(const Selectable& other)
       PointerPressHandler(other),
       PointerHoverHandler(other),
       interactable(other.interactable),
+      navigation(other.navigation),
       targetGraphic(other.targetGraphic),
       normalColor(other.normalColor),
       highlightedColor(other.highlightedColor),

@@ -26,6 +26,7 @@ void graphicFields(TypeBuilder<T>& type) {
 template <typename T>
 void selectableFields(TypeBuilder<T>& type) {
     type.field("interactable", static_cast<bool T::*>(&Selectable::interactable))
+        .field("navigation", static_cast<NavigationMode T::*>(&Selectable::navigation))
         .field("targetGraphic", static_cast<Ref<Graphic> T::*>(&Selectable::targetGraphic))
         .field("normalColor", static_cast<Color T::*>(&Selectable::normalColor))
         .field("highlightedColor", static_cast<Color T::*>(&Selectable::highlightedColor))

@@ -212,6 +212,9 @@ void UiSystem::visit(Walk& state, GameObject& object, const WalkFrame& parent, c
     if (frame.clipped && (frame.clip.width <= 0.0f || frame.clip.height <= 0.0f)) return;
 
     if (state.draw && mask) state.draw->painter->setClip(frame.clip);
+    // A nested canvas draws its texts at its own scale.
+    const float outerScale = state.draw ? state.draw->canvasScale : 1.0f;
+    if (state.draw && canvas && canvas->enabled()) state.draw->canvasScale = frame.placement.scale.x;
     for (std::size_t i = 0; i < object.components().size(); ++i) {
         auto* graphic = dynamic_cast<Graphic*>(object.components()[i].get());
         if (!graphic || !graphic->enabled() || !graphic->shownByWidget()) continue;
@@ -222,6 +225,7 @@ void UiSystem::visit(Walk& state, GameObject& object, const WalkFrame& parent, c
         }
     }
     for (Transform* child : object.transform().children()) visit(state, child->gameObject(), frame, nullptr);
+    if (state.draw) state.draw->canvasScale = outerScale;
     if (state.draw && mask) {
         if (parent.clipped) {
             state.draw->painter->setClip(parent.clip);
@@ -469,7 +473,10 @@ void UiSystem::setSelected(Selectable* selectable) {
 }
 
 bool UiSystem::navigable(const Selectable& selectable, Vec2& center) const {
-    if (!selectable.isActiveAndEnabled() || !selectable.isInteractable()) return false;
+    if (selectable.navigation == NavigationMode::None || !selectable.isActiveAndEnabled() ||
+        !selectable.isInteractable()) {
+        return false;
+    }
     Rect rect = placementOf(selectable.gameObject()).screenRect();
     center = {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
     // Not behind a hidden group, and inside every mask above it.

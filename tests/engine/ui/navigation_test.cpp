@@ -94,6 +94,9 @@ TEST_F(Navigation, SkipsWidgetsThatCannotBeUsed) {
     volume->gameObject().setActive(false);
     tapKey(Key::LeftArrow);
     EXPECT_EQ(focus(), "Play");  // the focused widget went away: start again
+    quit->navigation = NavigationMode::None;  // an in-game button keys never reach
+    tapKey(Key::DownArrow);
+    EXPECT_EQ(focus(), "Play");
 }
 
 }  // namespace

@@ -13,6 +13,10 @@ public:
     UiEvent<> onPress;
     UiEvent<> onRelease;
 
+    Button() = default;
+    /// Copies the settings and bindings, not presses in progress.
+    Button(const Button& other) : Selectable(other), onClick(other.onClick), onPress(other.onPress), onRelease(other.onRelease) {}
+
     void onPointerDown(const PointerEvent& event) override;
     void onPointerUp(const PointerEvent& event) override;
     void onPointerClick(const PointerEvent& event) override;

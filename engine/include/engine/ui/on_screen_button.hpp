@@ -12,6 +12,9 @@ class OnScreenButton : public Component, public PointerPressHandler {
 public:
     std::string control = "Jump";
 
+    OnScreenButton() = default;
+    OnScreenButton(const OnScreenButton& other) : Component(other), PointerPressHandler(other), control(other.control) {}
+
     bool isHeld() const { return m_held > 0; }
 
     void onPointerDown(const PointerEvent& event) override;

@@ -22,6 +22,17 @@ public:
     std::string verticalControl;
     Ref<RectTransform> knob;
 
+    OnScreenStick() = default;
+    /// Copies the settings, not a finger in progress.
+    OnScreenStick(const OnScreenStick& other)
+        : Component(other),
+          PointerPressHandler(other),
+          DragHandler(other),
+          movementRange(other.movementRange),
+          horizontalControl(other.horizontalControl),
+          verticalControl(other.verticalControl),
+          knob(other.knob) {}
+
     Vec2 value() const { return m_value; }
     bool isHeld() const { return m_pointer.has_value(); }
 

@@ -47,6 +47,9 @@ public:
     void pin(Vec2 point, Vec2 position, Vec2 size);
     /// Stretches over the parent with insets (left, bottom, right, top) in canvas units.
     void stretch(float left = 0.0f, float bottom = 0.0f, float right = 0.0f, float top = 0.0f);
+
+private:
+    mutable bool m_warnedNoCamera = false;
 };
 
 /// Where `object` sits: through its ancestors up to the nearest canvas (which covers the

@@ -13,17 +13,33 @@
 #include "engine/ui/pointer_events.hpp"
 
 #include <cstdint>
+#include <string_view>
+#include <utility>
 
 namespace engine {
 
 class Graphic;
 class UiSystem;
 
+/// Whether keys and the d-pad can move the focus to a widget. In-game buttons (pause,
+/// swap) use None, so steering keys never focus them.
+enum class NavigationMode : std::uint8_t { None, Automatic };
+
+template <typename Enum>
+struct EnumNames;
+
+template <>
+struct EnumNames<NavigationMode> {
+    static constexpr std::pair<std::string_view, NavigationMode> names[] = {{"none", NavigationMode::None},
+                                                                            {"automatic", NavigationMode::Automatic}};
+};
+
 class Selectable : public Component, public PointerPressHandler, public PointerHoverHandler {
 public:
     enum class State : std::uint8_t { Normal, Highlighted, Pressed, Disabled };
 
     bool interactable = true;
+    NavigationMode navigation = NavigationMode::Automatic;
     /// The graphic tinted by state; the object's own graphic when not set.
     Ref<Graphic> targetGraphic;
     Color normalColor{1.0f, 1.0f, 1.0f, 1.0f};
