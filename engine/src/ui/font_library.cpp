@@ -44,11 +44,13 @@ std::optional<FontFace> firstMatch(FcConfig* config, FcPattern* pattern) {
 }  // namespace
 
 std::optional<FontFace> findChineseFont(std::string& error) {
-    if (!FcInit()) {
+    // A private configuration, released after the search: the process-wide one is never
+    // freed, and other code in the process may be using it.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) {
         error = "fontconfig could not start";
         return std::nullopt;
     }
-    FcConfig* config = FcConfigGetCurrent();
     std::optional<FontFace> face;
     if (FcPattern* byFamily = FcPatternCreate()) {
         FcPatternAddString(byFamily, FC_FAMILY, reinterpret_cast<const FcChar8*>(kPreferredFamily));
@@ -61,6 +63,7 @@ std::optional<FontFace> findChineseFont(std::string& error) {
             FcPatternDestroy(byLanguage);
         }
     }
+    FcConfigDestroy(config);
     if (!face) error = "no font with Chinese coverage is installed (install fonts-wqy-microhei)";
     return face;
 }
