@@ -10,6 +10,7 @@
 #include "engine/core/log.hpp"
 #include "engine/engine_components.hpp"
 #include "engine/io/resources.hpp"
+#include "engine/input/input.hpp"
 #include "engine/io/level_builder.hpp"
 #include "engine/io/scene_file.hpp"
 #include "engine/physics/physics_demo.hpp"
@@ -19,6 +20,7 @@
 #include "engine/render/render_system.hpp"
 #include "engine/store/key_value_store.hpp"
 #include "packages/camera2d/camera_follower.hpp"
+#include "engine/ui/ui_system.hpp"
 #include "packages/joystick/virtual_joystick.hpp"
 #include "packages/lives/lives.hpp"
 #include "packages/package_components.hpp"
@@ -80,6 +82,7 @@ int runApplication(const Options& options) {
     engine.addSystem<engine::AudioSystem>(resources.root(), options.headless ? engine::AudioOutput::Silent
                                                                              : engine::AudioOutput::Device);
     auto& renderer = engine.addSystem<engine::RenderSystem>(engine, engine::RenderSettings{resources.pathOf("sprites")});
+    auto& ui = engine.addSystem<engine::UiSystem>(engine);
     if (options.screenshot) {
         std::string targetError;
         if (!renderer.useSoftwareTarget(targetError)) return fail(targetError);
@@ -101,6 +104,11 @@ int runApplication(const Options& options) {
     });
 
     packages::VirtualJoystick& joystick = packages::VirtualJoystick::of(engine);
+    ui.setOnScreenOutput([&joystick](std::string_view control, float value) {
+        if (control == "Horizontal") joystick.setOnScreenHorizontal(value);
+        if (control == "Vertical") joystick.setOnScreenVertical(value);
+        if (control == "Jump") joystick.setOnScreenJump(value >= 0.5f);
+    });
     if (options.inputFile) {
         std::optional<packages::InputScript> script = packages::InputScript::load(*options.inputFile, error);
         if (!script) return fail(error);
@@ -120,9 +128,14 @@ int runApplication(const Options& options) {
 
     int status = 0;
     if (options.headless) {
+        engine::Input& input = engine::Input::of(engine);
+        input.beginFrame();
         engine.step();
         if (engine.activeScene().name() != sceneName) return 2;  // the load error is already logged
-        for (long long frame = 1; frame < *options.frames; ++frame) engine.step();
+        for (long long frame = 1; frame < *options.frames; ++frame) {
+            input.beginFrame();
+            engine.step();
+        }
         if (options.screenshot && renderer.screenshotState() != engine::RenderSystem::ScreenshotState::Written) {
             return fail(renderer.screenshotError().empty() ? "the screenshot frame was not drawn"
                                                            : renderer.screenshotError());

@@ -4,6 +4,7 @@
 #include "engine/audio/audio_components.hpp"
 #include "engine/physics/register_physics.hpp"
 #include "engine/render/render_components.hpp"
+#include "engine/ui/ui_registration.hpp"
 
 namespace engine {
 
@@ -12,6 +13,7 @@ void registerEngineComponents(ComponentRegistry& registry) {
     registerRenderComponents(registry);
     registerAnimationComponents(registry);
     registerAudioComponents(registry);
+    registerUiComponents(registry);
 }
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include "render/canvas.hpp"
 
+#include <cmath>
+
 namespace engine {
 
 Vec2 Painter::screenSize() const {
@@ -40,6 +42,20 @@ void Painter::fillSprite(std::string_view sprite, Rect rect, FillMethod method, 
     if (!image) return;
     Affine2 unit{rect.width, 0.0f, 0.0f, rect.height, rect.x, rect.y};
     m_canvas->fill(*image, m_canvas->screenToPixel() * unit, method, origin, amount, clockwise, color);
+}
+
+void Painter::setClip(Rect rect) {
+    float top = static_cast<float>(m_canvas->height()) - (rect.y + rect.height);
+    int x0 = static_cast<int>(std::floor(rect.x));
+    int y0 = static_cast<int>(std::floor(top));
+    int x1 = static_cast<int>(std::ceil(rect.x + rect.width));
+    int y1 = static_cast<int>(std::ceil(top + rect.height));
+    SDL_Rect pixels{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderSetClipRect(m_canvas->renderer(), &pixels);
+}
+
+void Painter::clearClip() {
+    SDL_RenderSetClipRect(m_canvas->renderer(), nullptr);
 }
 
 }  // namespace engine

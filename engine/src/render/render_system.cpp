@@ -218,6 +218,7 @@ void RenderSystem::drawFrame() {
         } catch (const std::exception& failure) {
             log::error("Render: overlay {} threw: {}", overlay.id, failure.what());
         }
+        painter.clearClip();
     }
     impl.drawingOverlays = false;
     std::erase_if(impl.overlays, [](const Impl::Overlay& overlay) { return overlay.removed; });

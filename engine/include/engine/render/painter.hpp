@@ -45,6 +45,11 @@ public:
     /// sweep (clockwise when `clockwise`) for Radial.
     void fillSprite(std::string_view sprite, Rect rect, FillMethod method, FillOrigin origin, float amount,
                     bool clockwise = true, Color color = {});
+    /// Limits drawing to `rect` (screen pixels, widened to whole pixels) until clearClip().
+    /// Each overlay starts unclipped. An empty rectangle clips nothing: callers skip what it
+    /// would hide.
+    void setClip(Rect rect);
+    void clearClip();
 
 private:
     render_detail::Canvas* m_canvas;
