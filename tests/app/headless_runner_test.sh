@@ -18,7 +18,7 @@ cmp -s "$work/run1" "$work/run2" || fail "same seed gave different logs"
 cmp -s "$work/run1" "$work/run3" && fail "different seeds gave the same log"
 
 # The demo scenes run clean: no warnings or errors in ten seconds of play.
-for demo in PhysicsDemo RenderDemo; do
+for demo in PhysicsDemo RenderDemo WidgetsDemo; do
   "$exe" --headless --scene "$demo" --frames 600 --data-dir "$work/demo" 2>"$work/demo.log" || fail "$demo exited $?"
   grep -E '^\[(warning|error)\]' "$work/demo.log" && fail "$demo logged problems"
 done
