@@ -1,5 +1,6 @@
 #include "engine/core/engine.hpp"
 
+#include "engine/core/guarded_call.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/store/key_value_store.hpp"
@@ -54,6 +55,16 @@ Engine::~Engine() {
     g_current.compare_exchange_strong(expected, nullptr);
 }
 
+namespace detail {
+void reportComponentFailure(const Component& component, const char* step, const char* what) {
+    if (what) {
+        log::error("{}.{} on '{}' threw: {}", component.typeName(), step, component.gameObject().name(), what);
+    } else {
+        log::error("{}.{} on '{}' threw an unknown exception", component.typeName(), step, component.gameObject().name());
+    }
+}
+}  // namespace detail
+
 Engine& Engine::current() {
     Engine* engine = g_current.load();
     ENGINE_ASSERT(engine != nullptr, "no engine is running");
@@ -66,20 +77,6 @@ Engine* Engine::tryCurrent() {
 
 // ---------------------------------------------------------------------------------------
 // Frames
-
-template <typename Call>
-void Engine::guarded(Component& component, const char* step, Call&& call) {
-    // A failing component is reported and the frame goes on with the others.
-    try {
-        call();
-    } catch (const std::exception& failure) {
-        log::error("{}.{} on '{}' threw: {}", component.typeName(), step, component.gameObject().name(),
-                   failure.what());
-    } catch (...) {
-        log::error("{}.{} on '{}' threw an unknown exception", component.typeName(), step,
-                   component.gameObject().name());
-    }
-}
 
 KeyValueStore& Engine::store() {
     if (!m_store) {
@@ -155,15 +152,15 @@ void Engine::runStage(std::vector<Component*>& list, Stage stage) {
         }
         switch (stage) {
         case Stage::Update:
-            guarded(*component, "Update", [component] { component->update(); });
+            callGuarded(*component, "Update", [component] { component->update(); });
             if (component->m_skipsUpdate) m_stageNeedsCompact = true;
             break;
         case Stage::LateUpdate:
-            guarded(*component, "LateUpdate", [component] { component->lateUpdate(); });
+            callGuarded(*component, "LateUpdate", [component] { component->lateUpdate(); });
             if (component->m_skipsLateUpdate) m_stageNeedsCompact = true;
             break;
         case Stage::FixedUpdate:
-            guarded(*component, "FixedUpdate", [component] { component->fixedUpdate(); });
+            callGuarded(*component, "FixedUpdate", [component] { component->fixedUpdate(); });
             if (component->m_skipsFixedUpdate) m_stageNeedsCompact = true;
             break;
         }
@@ -208,7 +205,7 @@ void Engine::runStarts() {
         if (!component->isActiveAndEnabled()) continue;
         component->m_started = true;
         m_startPending[i] = nullptr;
-        guarded(*component, "Start", [component] { component->start(); });
+        callGuarded(*component, "Start", [component] { component->start(); });
     }
     std::erase(m_startPending, nullptr);
 }
@@ -248,7 +245,7 @@ void Engine::attachComponent(Component& component) {
 void Engine::awakeIfNeeded(Component& component) {
     if (component.m_awoken || component.m_dead) return;
     component.m_awoken = true;
-    guarded(component, "Awake", [&component] { component.awake(); });
+    callGuarded(component, "Awake", [&component] { component.awake(); });
 }
 
 void Engine::syncEnabled(Component& component) {
@@ -258,10 +255,10 @@ void Engine::syncEnabled(Component& component) {
                   !component.m_destroyRequested;
     if (wanted && !component.m_enableCalled) {
         component.m_enableCalled = true;
-        guarded(component, "OnEnable", [&component] { component.onEnable(); });
+        callGuarded(component, "OnEnable", [&component] { component.onEnable(); });
     } else if (!wanted && component.m_enableCalled) {
         component.m_enableCalled = false;
-        guarded(component, "OnDisable", [&component] { component.onDisable(); });
+        callGuarded(component, "OnDisable", [&component] { component.onDisable(); });
         m_routines.stopAllOwnedBy(component);
     }
 }
@@ -505,7 +502,7 @@ void Engine::teardownComponents(const std::vector<GameObject*>& objects) {
             Component& component = *object->m_components[i];
             if (component.m_enableCalled) {
                 component.m_enableCalled = false;
-                guarded(component, "OnDisable", [&component] { component.onDisable(); });
+                callGuarded(component, "OnDisable", [&component] { component.onDisable(); });
             }
             m_routines.stopAllOwnedBy(component);
             cancelInvokes(component, {}, true);
@@ -514,7 +511,7 @@ void Engine::teardownComponents(const std::vector<GameObject*>& objects) {
     for (GameObject* object : objects) {
         for (std::size_t i = 0; i < object->m_components.size(); ++i) {
             Component& component = *object->m_components[i];
-            if (component.m_awoken) guarded(component, "OnDestroy", [&component] { component.onDestroy(); });
+            if (component.m_awoken) callGuarded(component, "OnDestroy", [&component] { component.onDestroy(); });
             m_routines.stopAllOwnedBy(component);  // in case onDestroy started one
             component.m_dead = true;
         }
@@ -549,11 +546,11 @@ void Engine::destroySingleComponent(Component& component) {
     component.m_destroyRequested = true;
     if (component.m_enableCalled) {
         component.m_enableCalled = false;
-        guarded(component, "OnDisable", [&component] { component.onDisable(); });
+        callGuarded(component, "OnDisable", [&component] { component.onDisable(); });
     }
     m_routines.stopAllOwnedBy(component);
     cancelInvokes(component, {}, true);
-    if (component.m_awoken) guarded(component, "OnDestroy", [&component] { component.onDestroy(); });
+    if (component.m_awoken) callGuarded(component, "OnDestroy", [&component] { component.onDestroy(); });
     m_routines.stopAllOwnedBy(component);
     component.m_dead = true;
     compactLists();

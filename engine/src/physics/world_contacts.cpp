@@ -1,5 +1,6 @@
 #include "world_impl.hpp"
 
+#include "engine/core/guarded_call.hpp"
 #include "engine/core/log.hpp"
 #include "engine/physics/platform_effector2d.hpp"
 
@@ -30,20 +31,6 @@ bool oneWayBlocks(const Collider2D& platform, Vec2 normal) {
     // A contact straight along the arc's edge (a side touch of a flat platform) is off.
     constexpr float kEdgeTolerance = 1e-3f;
     return normal.dot(up) <= std::cos(arc * 0.5f * kDegToRad) + kEdgeTolerance;
-}
-
-template <typename Call>
-void callGuarded(Component& component, const char* step, Call&& call) {
-    // A failing callback is reported; the other receivers still get theirs.
-    try {
-        call();
-    } catch (const std::exception& failure) {
-        log::error("{}.{} on '{}' threw: {}", component.typeName(), step, component.gameObject().name(),
-                   failure.what());
-    } catch (...) {
-        log::error("{}.{} on '{}' threw an unknown exception", component.typeName(), step,
-                   component.gameObject().name());
-    }
 }
 
 }  // namespace

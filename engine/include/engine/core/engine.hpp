@@ -213,8 +213,6 @@ private:
     };
     enum class Stage { Update, LateUpdate, FixedUpdate };
 
-    template <typename Call>
-    void guarded(Component& component, const char* step, Call&& call);
     void runStage(std::vector<Component*>& list, Stage stage);
     void mergeIncoming();
     void runStarts();

@@ -17,16 +17,14 @@ T* findOrCreate(bool logWhenMissing) {
 }
 }  // namespace detail
 
-/// A scene singleton. `instance()` finds or creates it; a second one destroys itself (only the
-/// component) in its creation step. Derived classes that override awake() call this one first
-/// and return at once when `destroyRequested()` is true.
-template <typename T>
-class SceneSingleton : public engine::Component {
+/// The class-wide accessors both singleton bases share.
+template <typename T, bool kLogWhenMissing>
+class SingletonAccess : public engine::Component {
 public:
     /// The live instance: the stored one, else the first in the loaded scenes, else a new
-    /// object named after the type (after logging "<type> is nothing").
+    /// object named after the type (logging "<type> is nothing" first when the base says so).
     static T* instance() {
-        if (!s_instance) s_instance = detail::findOrCreate<T>(true);
+        if (!s_instance) s_instance = detail::findOrCreate<T>(kLogWhenMissing);
         return s_instance.get();
     }
     /// The live instance, or null: never creates one (for late callbacks and teardown).
@@ -37,41 +35,39 @@ public:
         return s_instance.get();
     }
 
-    void awake() override {
+protected:
+    /// Claims the instance when there is none; true when this component is the instance.
+    bool claimInstance() {
         if (!s_instance) s_instance = static_cast<T*>(this);
-        if (s_instance.get() != this) engine().destroy(this);
+        return s_instance.get() == this;
     }
 
 private:
     static inline engine::Ref<T> s_instance;
 };
 
+/// A scene singleton. `instance()` finds or creates it (after an error line); a second one
+/// destroys itself (only the component) in its creation step. Derived classes that override
+/// awake() call this one first and return at once when `destroyRequested()` is true.
+template <typename T>
+class SceneSingleton : public SingletonAccess<T, true> {
+public:
+    void awake() override {
+        if (!this->claimInstance()) this->engine().destroy(this);
+    }
+};
+
 /// As SceneSingleton, but creating a missing instance is silent, and a second instance
 /// destroys its whole object with the warning "has instance destory <type>".
 template <typename T>
-class UniqueSceneSingleton : public engine::Component {
+class UniqueSceneSingleton : public SingletonAccess<T, false> {
 public:
-    static T* instance() {
-        if (!s_instance) s_instance = detail::findOrCreate<T>(false);
-        return s_instance.get();
-    }
-    static T* tryInstance() {
-        if (!s_instance) {
-            if (engine::Engine* engine = engine::Engine::tryCurrent()) s_instance = engine->findObjectOfType<T>();
-        }
-        return s_instance.get();
-    }
-
     void awake() override {
-        if (!s_instance) s_instance = static_cast<T*>(this);
-        if (s_instance.get() != this) {
-            engine::log::warn("has instance destory {}", typeName());
-            engine().destroy(&gameObject());
+        if (!this->claimInstance()) {
+            engine::log::warn("has instance destory {}", this->typeName());
+            this->engine().destroy(&this->gameObject());
         }
     }
-
-private:
-    static inline engine::Ref<T> s_instance;
 };
 
 /// Marks its (root) object, when created, to survive scene loads.
