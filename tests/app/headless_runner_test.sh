@@ -25,10 +25,10 @@ done
 
 # Input played from a file and recorded replays to the same log.
 printf '# right for a second, then left\n0 Horizontal 1\n60 Horizontal -1\n' >"$work/walk.input"
-"$exe" --headless --frames 200 --input "$work/walk.input" --record "$work/walk.recorded" --data-dir "$work/e" 2>"$work/played" || fail "playing input: exit $?"
-"$exe" --headless --frames 200 --input "$work/walk.recorded" --data-dir "$work/f" 2>"$work/replayed" || fail "replaying: exit $?"
+"$exe" --headless --scene Sandbox --frames 200 --input "$work/walk.input" --record "$work/walk.recorded" --data-dir "$work/e" 2>"$work/played" || fail "playing input: exit $?"
+"$exe" --headless --scene Sandbox --frames 200 --input "$work/walk.recorded" --data-dir "$work/f" 2>"$work/replayed" || fail "replaying: exit $?"
 cmp -s "$work/played" "$work/replayed" || fail "a recording did not replay to the same log"
-"$exe" --headless --frames 200 --data-dir "$work/g" 2>"$work/still" || fail "run without input: exit $?"
+"$exe" --headless --scene Sandbox --frames 200 --data-dir "$work/g" 2>"$work/still" || fail "run without input: exit $?"
 cmp -s "$work/played" "$work/still" && fail "input made no difference to the log"
 
 # Bad arguments and unknown scenes: exit 2 and exactly one line on stderr.
