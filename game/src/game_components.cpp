@@ -3,6 +3,7 @@
 #include "game/core/audio_manager.hpp"
 #include "game/core/scene_singleton.hpp"
 #include "game/core/ui_manager.hpp"
+#include "game/session/swap_button.hpp"
 
 namespace game {
 
@@ -10,6 +11,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerAudioManager(registry);
     registerUiManager(registry);
     registry.add<KeepAcrossScenes>("KeepAcrossScenes");
+    registry.add<SwapButton>("SwapButton").operation("Press", &SwapButton::press).operation("Release", &SwapButton::release);
 }
 
 }  // namespace game
