@@ -1,5 +1,6 @@
 #include "game/game_components.hpp"
 
+#include "game/characters/character_controller.hpp"
 #include "game/core/audio_manager.hpp"
 #include "game/core/scene_singleton.hpp"
 #include "game/core/ui_manager.hpp"
@@ -9,6 +10,7 @@ namespace game {
 
 void registerGameComponents(engine::ComponentRegistry& registry) {
     registerAudioManager(registry);
+    registerCharacterComponents(registry);
     registerUiManager(registry);
     registry.add<KeepAcrossScenes>("KeepAcrossScenes");
     registry.add<SwapButton>("SwapButton").operation("Press", &SwapButton::press).operation("Release", &SwapButton::release);

@@ -243,8 +243,9 @@ struct FieldCodec<Ref<Target>> {
 };
 
 template <typename T>
-template <typename Value>
-TypeBuilder<T>& TypeBuilder<T>::field(std::string name, Value T::*member) {
+template <typename Value, typename Owner>
+    requires std::is_base_of_v<Owner, T>
+TypeBuilder<T>& TypeBuilder<T>::field(std::string name, Value Owner::*member) {
     ENGINE_ASSERT(!m_type->findField(name), "field registered twice");
     Field entry;
     entry.name = std::move(name);

@@ -98,25 +98,36 @@ public:
         return *this;
     }
 
-    /// A field read from scene files; its reader is FieldCodec<Value>.
-    template <typename Value>
-    TypeBuilder& field(std::string name, Value T::*member);
+    /// A field read from scene files; its reader is FieldCodec<Value>. The member may belong
+    /// to a base class of T.
+    template <typename Value, typename Owner>
+        requires std::is_base_of_v<Owner, T>
+    TypeBuilder& field(std::string name, Value Owner::*member);
 
-    TypeBuilder& operation(std::string name, void (T::*method)()) {
+    // Named operations; the method may belong to a base class of T.
+    template <typename Owner>
+        requires std::is_base_of_v<Owner, T>
+    TypeBuilder& operation(std::string name, void (Owner::*method)()) {
         return add(std::move(name), ArgumentKind::None,
                    [method](Component& c, const OperationArgument&) { (static_cast<T&>(c).*method)(); });
     }
-    TypeBuilder& operation(std::string name, void (T::*method)(int)) {
+    template <typename Owner>
+        requires std::is_base_of_v<Owner, T>
+    TypeBuilder& operation(std::string name, void (Owner::*method)(int)) {
         return add(std::move(name), ArgumentKind::Int, [method](Component& c, const OperationArgument& a) {
             (static_cast<T&>(c).*method)(std::get<int>(a));
         });
     }
-    TypeBuilder& operation(std::string name, void (T::*method)(float)) {
+    template <typename Owner>
+        requires std::is_base_of_v<Owner, T>
+    TypeBuilder& operation(std::string name, void (Owner::*method)(float)) {
         return add(std::move(name), ArgumentKind::Float, [method](Component& c, const OperationArgument& a) {
             (static_cast<T&>(c).*method)(std::get<float>(a));
         });
     }
-    TypeBuilder& operation(std::string name, void (T::*method)(const std::string&)) {
+    template <typename Owner>
+        requires std::is_base_of_v<Owner, T>
+    TypeBuilder& operation(std::string name, void (Owner::*method)(const std::string&)) {
         return add(std::move(name), ArgumentKind::Text, [method](Component& c, const OperationArgument& a) {
             (static_cast<T&>(c).*method)(std::get<std::string>(a));
         });

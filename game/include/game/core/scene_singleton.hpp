@@ -17,12 +17,13 @@ T* findOrCreate(bool logWhenMissing) {
 }
 }  // namespace detail
 
-/// The class-wide accessors both singleton bases share.
-template <typename T, bool kLogWhenMissing>
-class SingletonAccess : public engine::Component {
+/// The class-wide instance slot of a component type; components that already have another
+/// base class use it directly (the singleton bases below are built on it).
+template <typename T, bool kLogWhenMissing = true>
+class SingletonSlot {
 public:
     /// The live instance: the stored one, else the first in the loaded scenes, else a new
-    /// object named after the type (logging "<type> is nothing" first when the base says so).
+    /// object named after the type (logging "<type> is nothing" first when the slot says so).
     static T* instance() {
         if (!s_instance) s_instance = detail::findOrCreate<T>(kLogWhenMissing);
         return s_instance.get();
@@ -34,16 +35,26 @@ public:
         }
         return s_instance.get();
     }
-
-protected:
-    /// Claims the instance when there is none; true when this component is the instance.
-    bool claimInstance() {
-        if (!s_instance) s_instance = static_cast<T*>(this);
-        return s_instance.get() == this;
+    /// Takes the slot when it is free; true when `candidate` holds it.
+    static bool claim(T* candidate) {
+        if (!s_instance) s_instance = candidate;
+        return s_instance.get() == candidate;
     }
 
 private:
     static inline engine::Ref<T> s_instance;
+};
+
+/// The class-wide accessors both singleton bases share.
+template <typename T, bool kLogWhenMissing>
+class SingletonAccess : public engine::Component {
+public:
+    static T* instance() { return SingletonSlot<T, kLogWhenMissing>::instance(); }
+    static T* tryInstance() { return SingletonSlot<T, kLogWhenMissing>::tryInstance(); }
+
+protected:
+    /// Claims the instance when there is none; true when this component is the instance.
+    bool claimInstance() { return SingletonSlot<T, kLogWhenMissing>::claim(static_cast<T*>(this)); }
 };
 
 /// A scene singleton. `instance()` finds or creates it (after an error line); a second one
