@@ -65,6 +65,7 @@ int runApplication(const Options& options) {
 
     engine::Engine engine(options.seed);
     engine.setStore(store.get());
+    engine.setResources(&resources);
     if (options.headless) {
         // Calendar and real time follow the virtual frames, starting from now.
         engine::SystemWallClock system;

@@ -4,6 +4,7 @@
 #include "game/core/audio_manager.hpp"
 #include "game/core/scene_singleton.hpp"
 #include "game/core/ui_manager.hpp"
+#include "game/session/game_manager.hpp"
 #include "game/session/swap_button.hpp"
 
 namespace game {
@@ -11,9 +12,11 @@ namespace game {
 void registerGameComponents(engine::ComponentRegistry& registry) {
     registerAudioManager(registry);
     registerCharacterComponents(registry);
+    registerGameManager(registry);
     registerUiManager(registry);
     registry.add<KeepAcrossScenes>("KeepAcrossScenes");
-    registry.add<SwapButton>("SwapButton").operation("Press", &SwapButton::press).operation("Release", &SwapButton::release);
+    // Input widgets update before the session manager reads them.
+    registry.add<SwapButton>("SwapButton").order(-100).operation("Press", &SwapButton::press).operation("Release", &SwapButton::release);
 }
 
 }  // namespace game

@@ -24,6 +24,7 @@ namespace engine {
 
 class Engine;
 class KeyValueStore;
+class Resources;
 
 /// An engine layer hooked into the frame (physics, animation, rendering...). Owned by the
 /// engine and destroyed after every scene, so components may still reach it on teardown.
@@ -96,6 +97,10 @@ public:
     KeyValueStore& store();
     bool hasStore() const { return m_store != nullptr; }
     void setStore(KeyValueStore* store) { m_store = store; }
+
+    /// The asset folder game code reads text resources from; null until the app sets it.
+    const Resources* resources() const { return m_resources; }
+    void setResources(const Resources* resources) { m_resources = resources; }
 
     // --- frames -------------------------------------------------------------------------
     /// Runs one frame, `realDeltaSeconds` of real time after the previous one.
@@ -265,6 +270,7 @@ private:
     std::vector<SystemEntry> m_systems;
 
     KeyValueStore* m_store = nullptr;
+    const Resources* m_resources = nullptr;
     std::unique_ptr<KeyValueStore> m_fallbackStore;
     std::unique_ptr<WallClock> m_wallClock;
     std::unique_ptr<MonotonicClock> m_monotonicClock;
