@@ -2,6 +2,7 @@
 #include "game/session/level_catalogue.hpp"
 
 #include "engine/core/log.hpp"
+#include "engine/io/resources.hpp"
 #include "engine/store/key_value_store.hpp"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,30 @@ TEST(LevelCatalogue, ParsesFindsAndFallsBack) {
     EXPECT_TRUE(LevelCatalogue::withDefaults(0).levels().empty());
     EXPECT_EQ(LevelCatalogue::withDefaults(1).toJson(),
               R"({"levelsInfo":[{"levelID":1,"coinBonus":25,"coinStarReward":20,"coinStarRewardReplay":5,"coinRevive":55}]})");
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST(LevelCatalogue, TheShippedCatalogueListsSeventyLevelsWithRisingPrices) {
+    auto root = engine::Resources::locateRoot(std::nullopt, "/nonexistent");
+    ASSERT_TRUE(root);
+    std::string error;
+    LevelCatalogue catalogue = LevelCatalogue::load(engine::Resources(*root), error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_EQ(catalogue.levels().size(), 70u);
+    for (int id = 1; id <= 70; ++id) {
+        SCOPED_TRACE(id);
+        auto entry = catalogue.find(id);
+        ASSERT_TRUE(entry);
+        if (id > 1) {
+            EXPECT_GE(entry->coinRevive, catalogue.find(id - 1)->coinRevive);
+        }
+        EXPECT_GT(entry->coinStarReward, entry->coinStarRewardReplay);
+    }
 }
 
 }  // namespace
