@@ -6,6 +6,8 @@
 #include "engine/anim/animation_system.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "game/game_components.hpp"
+#include "game/session/game_config.hpp"
+#include "game/session/level_names.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/engine_components.hpp"
@@ -122,6 +124,17 @@ int runApplication(const Options& options) {
     }
 
     std::string sceneName = options.scene ? *options.scene : std::string(engine.sceneNameAt(0));
+    if (options.level) {
+        std::optional<int> level = game::levelForSceneName(*options.level);
+        if (!level) return fail("'" + *options.level + "' is not a level (Forest1..30, Frozen1..20, Desert1..20)");
+        if (!engine.hasScene(*options.level)) return fail("level '" + *options.level + "' has no map yet");
+        // The level session reads which level it is from the saved progress.
+        game::GameConfig config(*store);
+        config.setCurrentLevel(*level);
+        config.setCurrentLevelId(*level);
+        config.setCurrentScene(*options.level);
+        sceneName = *options.level;
+    }
     if (!engine.hasScene(sceneName)) return fail("unknown scene '" + sceneName + "'");
     // Checkpoints stall for milliseconds, so they happen at scene changes, not mid-play.
     engine.addSceneActivatedListener([&store](engine::Scene&) { store->checkpoint(); });

@@ -42,7 +42,10 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
     cli.name("emberfrost");
     Options options;
     cli.add_flag("--headless", options.headless, "Run without a window or audio, as fast as the CPU allows");
-    cli.add_option("--scene", options.scene, "Start in this scene (by name)")->type_name("NAME");
+    auto* scene = cli.add_option("--scene", options.scene, "Start in this scene (by name)")->type_name("NAME");
+    cli.add_option("--level", options.level, "Start in this level (Forest1..Forest30, Frozen1..20, Desert1..20)")
+        ->type_name("NAME")
+        ->excludes(scene);
     std::optional<std::string> frames;
     cli.add_option("--frames", frames, "Run this many frames, then exit")->type_name("N");
     cli.add_option("--seed", options.seed, "Seed of the random generator (default 0)")->type_name("N");

@@ -10,6 +10,7 @@ namespace app {
 struct Options {
     bool headless = false;
     std::optional<std::string> scene;
+    std::optional<std::string> level;
     std::optional<long long> frames;
     std::uint64_t seed = 0;
     std::optional<std::string> dataDir;

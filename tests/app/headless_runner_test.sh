@@ -47,6 +47,8 @@ done <<'CASES'
 --no-such-flag
 --headless --frames 5 --assets /no/such/folder
 --headless --frames 5 --input /no/such/file
+--headless --frames 5 --level Mars1
+--headless --frames 5 --level Forest1 --scene Sandbox
 CASES
 
 # A store held by a running instance: a clear message and exit 2.
