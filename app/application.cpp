@@ -8,6 +8,8 @@
 #include "game/game_components.hpp"
 #include "game/session/game_config.hpp"
 #include "game/session/level_names.hpp"
+#include "game/session/level_solver.hpp"
+#include "game/session/solution_script.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/engine_components.hpp"
@@ -140,8 +142,38 @@ int runApplication(const Options& options) {
     engine.addSceneActivatedListener([&store](engine::Scene&) { store->checkpoint(); });
     engine.loadScene(sceneName);
 
+    std::optional<game::SolutionRunner> runner;
+    game::LevelSolverWorld solverWorld(engine);
+    if (options.solve) {
+        std::string relative = "levels/" + sceneName + ".solution";
+        std::optional<std::string> text = resources.readText(relative, error);
+        if (!text) return fail("no solution for " + sceneName + ": " + error);
+        std::optional<game::SolutionScript> script = game::SolutionScript::parse(*text, relative, error);
+        if (!script) return fail(error);
+        runner.emplace(std::move(*script), solverWorld, joystick);
+    }
+
     int status = 0;
-    if (options.headless) {
+    if (runner) {
+        engine::Input& input = engine::Input::of(engine);
+        input.beginFrame();
+        engine.step();  // the level loads at the end of this frame
+        if (engine.activeScene().name() != sceneName) return 2;  // the load error is already logged
+        long long frame = 1;
+        for (; frame < *options.frames && runner->status() == game::SolutionRunner::Status::Running; ++frame) {
+            input.beginFrame();
+            solverWorld.frame();
+            runner->update();
+            engine.step();
+        }
+        if (runner->status() == game::SolutionRunner::Status::Won) {
+            std::cout << runner->message() << " frames=" << frame << "\n";
+        } else {
+            std::cout << "no win: " << (runner->message().empty() ? "out of frames" : runner->message())
+                      << " frames=" << frame << "\n";
+            status = 1;
+        }
+    } else if (options.headless) {
         engine::Input& input = engine::Input::of(engine);
         input.beginFrame();
         engine.step();

@@ -42,6 +42,8 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
     cli.name("emberfrost");
     Options options;
     cli.add_flag("--headless", options.headless, "Run without a window or audio, as fast as the CPU allows");
+    cli.add_flag("--solve", options.solve,
+                 "Play the level's solution script headless; prints 'win stars=N frames=F', exit 1 without a win");
     auto* scene = cli.add_option("--scene", options.scene, "Start in this scene (by name)")->type_name("NAME");
     cli.add_option("--level", options.level, "Start in this level (Forest1..Forest30, Frozen1..20, Desert1..20)")
         ->type_name("NAME")
@@ -99,6 +101,14 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
             std::cerr << "emberfrost: --screenshot needs at least one frame\n";
             return {std::nullopt, 2};
         }
+    }
+    if (options.solve && !options.level) {
+        std::cerr << "emberfrost: --solve needs --level NAME (see --help)\n";
+        return {std::nullopt, 2};
+    }
+    if (options.solve) {
+        options.headless = true;
+        if (!options.frames) options.frames = 60LL * 60 * 10;  // ten minutes of play at most
     }
     if (options.headless && !options.frames) {
         std::cerr << "emberfrost: --headless needs --frames N (see --help)\n";

@@ -76,6 +76,7 @@ void GameManager::start() {
     m_swapLatch = true;
     m_fireObject = engine().findWithTag(tags::kFireCharacter);
     m_iceObject = engine().findWithTag(tags::kIceCharacter);
+    followControlled();  // characters placed after the manager are found now
     engine::log::info("初始化swap为：{}", m_swapLatch ? "True" : "False");
     if (store.getInt("SaleAds", 0) == 5) {
         store.setInt("inviPopAds", 1);
