@@ -3,6 +3,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/io/scene_file.hpp"
+#include "engine/render/sprite_renderer.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -102,6 +103,33 @@ void applyProperty(GameObject& object, const TiledProperty& property, FieldConte
 
 }  // namespace
 
+void LevelBuilder::addTileSprites(GameObject& owner, const TiledLayer& layer, const std::string& sprite,
+                                  const std::string& where) {
+    std::string sortingLayer = "Default";
+    int sortingOrder = 0;
+    if (const TiledProperty* value = layer.property("sortingLayer")) {
+        if (!value->value.is_string()) throw BuildError{where + " property 'sortingLayer'", "expected a text"};
+        sortingLayer = value->value.get<std::string>();
+    }
+    if (const TiledProperty* value = layer.property("sortingOrder")) {
+        if (!value->value.is_number_integer()) throw BuildError{where + " property 'sortingOrder'", "expected an integer"};
+        sortingOrder = value->value.get<int>();
+    }
+    // One unit-sized sprite per filled cell, centred in the cell.
+    for (int row = 0; row < layer.height; ++row) {
+        for (int column = 0; column < layer.width; ++column) {
+            if (!layer.filled(column, row)) continue;
+            GameObject& tile = owner.scene().createObject("Tile", &owner);
+            tile.transform().setPosition({static_cast<float>(column) + 0.5f, static_cast<float>(row) + 0.5f, 0.0f});
+            auto& renderer = tile.addComponent<SpriteRenderer>();
+            renderer.setSprite(sprite);
+            renderer.size = {1.0f, 1.0f};
+            renderer.sortingLayer = sortingLayer;
+            renderer.sortingOrder = sortingOrder;
+        }
+    }
+}
+
 bool LevelBuilder::build(const TiledMap& map, std::string_view fileName, Scene& scene, std::string& error) {
     std::unordered_map<int, GameObject*> byId;
     MapContext context(byId, m_engine->layers());
@@ -110,16 +138,22 @@ bool LevelBuilder::build(const TiledMap& map, std::string_view fileName, Scene& 
         for (const TiledLayer& layer : map.layers) {
             if (layer.kind != TiledLayer::Kind::Tiles) continue;
             const TiledProperty* solid = layer.property("solid");
-            if (!solid || solid->value != true) continue;
+            const TiledProperty* sprite = layer.property("sprite");
+            bool isSolid = solid && solid->value == true;
+            bool drawn = sprite && sprite->value.is_string() && !sprite->value.get<std::string>().empty();
+            if (!isSolid && !drawn) continue;
             std::string where = "layer '" + layer.name + "'";
             GameObject& owner = scene.createObject(layer.name);
             if (const TiledProperty* tag = layer.property("tag")) applyProperty(owner, *tag, context, layers, where);
             if (const TiledProperty* objectLayer = layer.property("layer")) {
                 applyProperty(owner, *objectLayer, context, layers, where);
             }
-            const TiledProperty* trigger = layer.property("trigger");
-            std::vector<std::vector<Vec2>> loops = traceSolidOutlines(layer);
-            if (!loops.empty() && m_makeChains) m_makeChains(owner, loops, trigger && trigger->value == true);
+            if (isSolid) {
+                const TiledProperty* trigger = layer.property("trigger");
+                std::vector<std::vector<Vec2>> loops = traceSolidOutlines(layer);
+                if (!loops.empty() && m_makeChains) m_makeChains(owner, loops, trigger && trigger->value == true);
+            }
+            if (drawn) addTileSprites(owner, layer, sprite->value.get<std::string>(), where);
         }
 
         // Objects first, properties after: a property may refer to any object of the map.

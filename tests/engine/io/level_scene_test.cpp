@@ -7,6 +7,7 @@
 #include "engine/physics/register_physics.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "engine/physics/tile_chains.hpp"
+#include "engine/render/sprite_renderer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,8 @@ TEST(LevelScene, MapAndSharedTemplateBuildAPlayableScene) {
     // 6 x 4 tiles: a floor two tiles thick with a step on the right; a crate above the floor.
     std::ofstream(root / "levels" / "Forest1.tmj") << R"({"width": 6, "height": 4, "tilewidth": 32, "tileheight": 32,
         "layers": [
-          {"type": "tilelayer", "name": "Ground", "properties": [{"name": "solid", "type": "bool", "value": true}],
+          {"type": "tilelayer", "name": "Ground", "properties": [{"name": "solid", "type": "bool", "value": true},
+                                                                 {"name": "sprite", "type": "string", "value": "stone_tile"}],
            "data": [0,0,0,0,0,0, 0,0,0,0,0,1, 1,1,1,1,1,1, 1,1,1,1,1,1]},
           {"type": "objectgroup", "name": "Things", "objects": [
            {"id": 1, "type": "Crate", "x": 64, "y": 0, "width": 32, "height": 32}]}]})";
@@ -51,6 +53,8 @@ TEST(LevelScene, MapAndSharedTemplateBuildAPlayableScene) {
         GameObject* ground = engine.find("Ground");
         ASSERT_NE(ground, nullptr);
         EXPECT_EQ(ground->getComponents<EdgeCollider2D>().size(), 1u);  // one outline for the floor and step
+        EXPECT_EQ(ground->getComponentsInChildren<SpriteRenderer>().size(), 13u);  // a picture per tile
+        EXPECT_TRUE(samePosition(ground->transform().child(0)->position(), Vec3{0.5f, 0.5f}));
         GameObject* crate = engine.find("Crate");
         ASSERT_NE(crate, nullptr);
         EXPECT_NEAR(crate->transform().position().y, 3.5f, 1e-4f);

@@ -2,7 +2,9 @@
 // Builds a level scene from a Tiled map:
 //   - each tile layer whose "solid" property is true becomes one object (named after the
 //     layer, with the layer's "tag" and "layer" properties) carrying the merged outlines of its
-//     tiles as chain colliders, made by the physics layer through `makeChains`;
+//     tiles as chain colliders, made by the physics layer through `makeChains`; a tile layer
+//     with a "sprite" property draws that sprite in every filled cell ("sortingLayer" and
+//     "sortingOrder" properties place it);
 //   - each object of an object layer with a type becomes a copy of the template (prefab)
 //     named by that type, placed at the object's centre (points: at the point) and turned by
 //     its rotation; objects without a type become plain named marker objects;
@@ -38,6 +40,8 @@ public:
     bool build(const TiledMap& map, std::string_view fileName, Scene& scene, std::string& error);
 
 private:
+    void addTileSprites(GameObject& owner, const TiledLayer& layer, const std::string& sprite, const std::string& where);
+
     Engine* m_engine;
     SceneFileLoader* m_templates;
     ChainMaker m_makeChains;
