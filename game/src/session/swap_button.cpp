@@ -1,10 +1,18 @@
 #include "game/session/swap_button.hpp"
 
+#include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+#include "engine/input/input.hpp"
 
 namespace game {
 
 void SwapButton::update() {
+    // Tab on the keyboard is the same button as the one on the screen.
+    bool tabHeld = engine::Input::of(engine()).key(engine::Key::Tab);
+    if (tabHeld != m_tabHeld) {
+        m_tabHeld = tabHeld;
+        m_pressedDown = tabHeld;
+    }
     if (m_pressedDown) {
         m_state = m_pressedLastFrame ? ButtonState::Held : ButtonState::PressedDown;
         engine::log::info("SwapButton: {}", m_state == ButtonState::Held ? "held" : "pressed down");

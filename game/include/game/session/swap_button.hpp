@@ -25,6 +25,7 @@ public:
 private:
     bool m_pressedDown = false;
     bool m_pressedLastFrame = false;
+    bool m_tabHeld = false;
     ButtonState m_state = ButtonState::None;
 };
 
