@@ -1,0 +1,66 @@
+#pragma once
+// What the game's screens ask of the ad system: rewarded videos, interstitials, patch ads, the
+// banner and the floating icon. Screens call `adRequests()`; the ad request manager installs
+// itself there while it lives. Without one (tests, a scene started on its own) every request
+// completes at once, as a build without a host would.
+#include <functional>
+
+namespace game {
+
+/// Ad position ids the host knows the slots by.
+namespace ad_positions {
+inline constexpr int kBanner1 = 1200;
+inline constexpr int kBanner2 = 1300;
+inline constexpr int kInterstitial = 16;
+inline constexpr int kInterstitial2 = 17;
+inline constexpr int kInterstitial3 = 18;
+inline constexpr int kFullScreen = 1001;
+inline constexpr int kPatch1 = 10001;
+inline constexpr int kPatch2 = 10002;
+inline constexpr int kRewardVideo = 101;
+inline constexpr int kFloatIcon = 1400;
+}  // namespace ad_positions
+
+class AdRequests {
+public:
+    using Callback = std::function<void()>;
+
+    virtual ~AdRequests() = default;
+
+    /// A rewarded video; `onComplete` grants the reward and runs at most once, only for a
+    /// video watched to the end.
+    virtual void requestRewardVideoAd(Callback onComplete) = 0;
+    /// An interstitial at position 16, 17 or 18 (`variant` 1, 2, 3); `onClose` runs once when
+    /// it closes or fails to show, so the screen carries on either way.
+    virtual void requestNativeInterstitialAd(Callback onClose, int variant = 1) = 0;
+    virtual void requestWaterFallPatchAd(int position, Callback onClose) = 0;
+    virtual void closePatchAd(int position) = 0;
+    virtual void showBanner(int position) = 0;
+    virtual void closeBanner(int position) = 0;
+    virtual void showFloatIcon() = 0;
+    virtual void closeFloatIcon() = 0;
+    /// False when no rewarded video can be asked for now (no host, or the cool-down runs).
+    virtual bool rewardVideoAvailable() const = 0;
+};
+
+/// Completes every request at once and makes no host call.
+class ImmediateAdRequests final : public AdRequests {
+public:
+    void requestRewardVideoAd(Callback onComplete) override;
+    void requestNativeInterstitialAd(Callback onClose, int variant) override;
+    void requestWaterFallPatchAd(int position, Callback onClose) override;
+    void closePatchAd(int) override {}
+    void showBanner(int) override {}
+    void closeBanner(int) override {}
+    void showFloatIcon() override {}
+    void closeFloatIcon() override {}
+    bool rewardVideoAvailable() const override { return true; }
+};
+
+/// The installed ad system, or a shared ImmediateAdRequests when none is installed.
+AdRequests& adRequests();
+/// Installs `requests` (null uninstalls). The caller keeps ownership and uninstalls before
+/// it goes away.
+void installAdRequests(AdRequests* requests);
+
+}  // namespace game
