@@ -4,6 +4,7 @@
 #include "game/core/audio_manager.hpp"
 #include "game/core/scene_singleton.hpp"
 #include "game/core/ui_manager.hpp"
+#include "game/localization/localized_label.hpp"
 #include "game/mechanisms/pickups_and_doors.hpp"
 #include "game/session/game_manager.hpp"
 #include "game/session/swap_button.hpp"
@@ -14,6 +15,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerAudioManager(registry);
     registerCharacterComponents(registry);
     registerGameManager(registry);
+    registerLocalizationComponents(registry);
     registerPickupAndDoorComponents(registry);
     registerUiManager(registry);
     registry.add<KeepAcrossScenes>("KeepAcrossScenes");
