@@ -6,6 +6,7 @@
 #include "game/core/ui_manager.hpp"
 #include "game/localization/localized_label.hpp"
 #include "game/mechanisms/pickups_and_doors.hpp"
+#include "game/services/remote_settings.hpp"
 #include "game/session/game_manager.hpp"
 #include "game/session/swap_button.hpp"
 
@@ -16,6 +17,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerCharacterComponents(registry);
     registerGameManager(registry);
     registerLocalizationComponents(registry);
+    registerRemoteSettings(registry);
     registerPickupAndDoorComponents(registry);
     registerUiManager(registry);
     registry.add<KeepAcrossScenes>("KeepAcrossScenes");
