@@ -1,5 +1,6 @@
 #include "game/game_components.hpp"
 
+#include "game/audio/sound_master.hpp"
 #include "game/characters/character_controller.hpp"
 #include "game/core/audio_manager.hpp"
 #include "game/core/scene_singleton.hpp"
@@ -18,6 +19,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerGameManager(registry);
     registerLocalizationComponents(registry);
     registerRemoteSettings(registry);
+    registerSoundMasterComponents(registry);
     registerPickupAndDoorComponents(registry);
     registerUiManager(registry);
     registry.add<KeepAcrossScenes>("KeepAcrossScenes");

@@ -3,6 +3,7 @@
 #include "game/localization/localization.hpp"
 
 #include "engine/core/engine.hpp"
+#include "engine/core/field_codec.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/platform/system_language.hpp"

@@ -5,6 +5,7 @@
 #include "packages/remoteconfig/remote_config.hpp"
 
 #include "engine/core/engine.hpp"
+#include "engine/core/field_codec.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/registry.hpp"
