@@ -4,6 +4,7 @@
 #include "game/core/audio_manager.hpp"
 #include "game/core/scene_singleton.hpp"
 #include "game/core/ui_manager.hpp"
+#include "game/mechanisms/cold_mechanisms.hpp"
 #include "game/mechanisms/pickups_and_doors.hpp"
 #include "game/session/game_manager.hpp"
 #include "game/session/swap_button.hpp"
@@ -13,6 +14,7 @@ namespace game {
 void registerGameComponents(engine::ComponentRegistry& registry) {
     registerAudioManager(registry);
     registerCharacterComponents(registry);
+    registerColdMechanisms(registry);
     registerGameManager(registry);
     registerPickupAndDoorComponents(registry);
     registerUiManager(registry);

@@ -1,0 +1,23 @@
+#include "game/mechanisms/cold_mechanisms.hpp"
+
+#include "game/mechanisms/freezing_water.hpp"
+#include "game/mechanisms/melting_snow.hpp"
+
+#include "engine/core/field_codec.hpp"
+#include "engine/render/sprite_renderer.hpp"
+
+namespace game {
+
+void registerColdMechanisms(engine::ComponentRegistry& registry) {
+    registry.add<FreezingWater>("dongBang")
+        .field("snow", &FreezingWater::snow)
+        .field("snowScaleMax", &FreezingWater::snowScaleMax)
+        .field("dongbang", &FreezingWater::freezing)
+        .operation("Freeze", &FreezingWater::freezeByNumber);
+    registry.add<MeltingSnow>("tanBang")
+        .field("water", &MeltingSnow::water)
+        .field("tanbang", &MeltingSnow::melting)
+        .operation("tan", &MeltingSnow::meltByNumber);
+}
+
+}  // namespace game
