@@ -2,7 +2,10 @@
 
 #include "game/mechanisms/freezing_water.hpp"
 #include "game/mechanisms/melting_snow.hpp"
+#include "game/mechanisms/snowball.hpp"
+#include "game/mechanisms/snowman.hpp"
 
+#include "engine/anim/animator.hpp"
 #include "engine/core/field_codec.hpp"
 #include "engine/render/sprite_renderer.hpp"
 
@@ -18,6 +21,11 @@ void registerColdMechanisms(engine::ComponentRegistry& registry) {
         .field("water", &MeltingSnow::water)
         .field("tanbang", &MeltingSnow::melting)
         .operation("tan", &MeltingSnow::meltByNumber);
+    registry.add<Snowman>("nemTuyet")
+        .field("snow", &Snowman::snow)
+        .field("snowBall1", &Snowman::hand)
+        .operation("pNemTuyet", &Snowman::throwBall);
+    registry.add<Snowball>("snowBall").field("index", &Snowball::index).field("lifetime", &Snowball::lifetime);
 }
 
 }  // namespace game
