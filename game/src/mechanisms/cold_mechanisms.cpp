@@ -4,6 +4,8 @@
 #include "game/mechanisms/melting_snow.hpp"
 #include "game/mechanisms/snowball.hpp"
 #include "game/mechanisms/snowman.hpp"
+#include "game/mechanisms/updraft.hpp"
+#include "game/mechanisms/vanishing_ice.hpp"
 
 #include "engine/anim/animator.hpp"
 #include "engine/core/field_codec.hpp"
@@ -26,6 +28,8 @@ void registerColdMechanisms(engine::ComponentRegistry& registry) {
         .field("snowBall1", &Snowman::hand)
         .operation("pNemTuyet", &Snowman::throwBall);
     registry.add<Snowball>("snowBall").field("index", &Snowball::index).field("lifetime", &Snowball::lifetime);
+    registry.add<VanishingIce>("iceBienMat").operation("pBienMat", &VanishingIce::vanishingEnded);
+    registry.add<Updraft>("phanLuc");
 }
 
 }  // namespace game
