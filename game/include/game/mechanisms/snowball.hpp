@@ -14,7 +14,7 @@ public:
     /// Horizontal speed in world units per second; the sign gives the direction.
     float index = 3.0f;
     /// Seconds of flight after which a ball that hit nothing is removed (walls tagged
-    /// "Ground" do not stop it, so it would fly on for ever).
+    /// "Ground" do not stop it, so it would fly on for ever); 0 or less keeps it flying.
     float lifetime = 10.0f;
 
     /// Seconds flown since the throw.
