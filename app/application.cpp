@@ -128,12 +128,19 @@ int runApplication(const Options& options) {
     std::string sceneName = options.scene ? *options.scene : std::string(engine.sceneNameAt(0));
     if (options.level) {
         std::optional<int> level = game::levelForSceneName(*options.level);
-        if (!level) return fail("'" + *options.level + "' is not a level (Forest1..30, Frozen1..20, Desert1..20)");
+        // A map in the build list outside the catalogue (a mechanism showcase) plays as it is.
+        bool showcase = !level && engine.hasScene(*options.level) &&
+                        fs::exists(resources.pathOf("levels/" + *options.level + ".tmj"));
+        if (!level && !showcase) {
+            return fail("'" + *options.level + "' is not a level (Forest1..30, Frozen1..20, Desert1..20)");
+        }
         if (!engine.hasScene(*options.level)) return fail("level '" + *options.level + "' has no map yet");
         // The level session reads which level it is from the saved progress.
         game::GameConfig config(*store);
-        config.setCurrentLevel(*level);
-        config.setCurrentLevelId(*level);
+        if (level) {
+            config.setCurrentLevel(*level);
+            config.setCurrentLevelId(*level);
+        }
         config.setCurrentScene(*options.level);
         sceneName = *options.level;
     }

@@ -6,6 +6,7 @@
 #include "game/core/scene_singleton.hpp"
 #include "game/core/ui_manager.hpp"
 #include "game/localization/localized_label.hpp"
+#include "game/mechanisms/cold_mechanisms.hpp"
 #include "game/mechanisms/pickups_and_doors.hpp"
 #include "game/services/remote_settings.hpp"
 #include "game/session/game_manager.hpp"
@@ -16,6 +17,7 @@ namespace game {
 void registerGameComponents(engine::ComponentRegistry& registry) {
     registerAudioManager(registry);
     registerCharacterComponents(registry);
+    registerColdMechanisms(registry);
     registerGameManager(registry);
     registerLocalizationComponents(registry);
     registerRemoteSettings(registry);
