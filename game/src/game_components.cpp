@@ -8,6 +8,7 @@
 #include "game/localization/localized_label.hpp"
 #include "game/mechanisms/cold_mechanisms.hpp"
 #include "game/mechanisms/pickups_and_doors.hpp"
+#include "game/services/cross_promotion.hpp"
 #include "game/services/remote_settings.hpp"
 #include "game/session/game_manager.hpp"
 #include "game/session/swap_button.hpp"
@@ -21,6 +22,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerGameManager(registry);
     registerLocalizationComponents(registry);
     registerRemoteSettings(registry);
+    registerCrossPromotion(registry);
     registerSoundMasterComponents(registry);
     registerPickupAndDoorComponents(registry);
     registerUiManager(registry);
