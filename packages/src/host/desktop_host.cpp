@@ -105,13 +105,10 @@ const char* callbackType(AdKind kind) {
 DesktopHost::DesktopHost(engine::Engine& engine, HostSettings settings)
     : m_engine(&engine), m_settings(std::move(settings)), m_self(std::make_shared<DesktopHost*>(this)) {
     m_screen.modeName = std::string(adsModeName(m_settings.mode));
-    if (m_settings.mode == AdsMode::None) {
-        engine::log::info("Host: none (ads are off; the game sees no host)");
-        return;
-    }
+    // Silent here: the app sets the host up before it has checked its arguments.
+    if (m_settings.mode == AdsMode::None) return;
     HostBridge::attach(*this);
     m_attached = true;
-    engine::log::info("Host: desktop host attached, ads {}, channel {}", adsModeName(m_settings.mode), m_settings.channel);
 }
 
 DesktopHost::~DesktopHost() {
@@ -143,7 +140,9 @@ HostValue DesktopHost::invoke(std::string_view method, const std::vector<HostVal
     auto intAt = [&](std::size_t i) { return std::get<int>(arguments[i]); };
     auto textAt = [&](std::size_t i) -> const std::string& { return std::get<std::string>(arguments[i]); };
     switch (entry->op) {
-    case Op::Channel: return m_settings.channel;
+    case Op::Channel:
+        engine::log::info("Host: desktop host, ads {}, channel {}", adsModeName(m_settings.mode), m_settings.channel);
+        return m_settings.channel;
     case Op::InitSlot:
         engine::log::info("Host: {} slot '{}' at {} (open id '{}', limit {})", callbackType(entry->kind), textAt(0),
                           intAt(2), textAt(1), intAt(3));

@@ -204,7 +204,7 @@ void HostOverlays::sync(const HostScreen& screen) {
         if (item.object && item.signature == signature) continue;
         destroyTree(*m_engine, item.object.get());
         item.signature = signature;
-        buildPassive(item, passive, index, patchCount, screen.modeName);
+        buildPassive(item, passive, index, patchCount);
     }
     for (const ShownModal& modal : screen.modals) {
         Item& item = itemFor(modal.id);
@@ -270,7 +270,7 @@ void HostOverlays::buildVideo(Item& item, const ShownModal& modal, const std::st
     engine::Engine& e = *m_engine;
     const Color accent = accentOf(AdKind::Rewarded);
     GameObject& backdrop = stretched(e, *m_modalLayer, fmt::format("reward {}", modal.position));
-    paint(backdrop, {0.04f, 0.04f, 0.08f, 0.96f}, true);
+    paint(backdrop, {0.04f, 0.04f, 0.08f, 1.0f}, true);  // a video covers the game completely
     item.object = &backdrop;
     GameObject& bar = topBand(e, backdrop, "Bar", 76.0f);
     paint(bar, {0.15f, 0.11f, 0.28f, 1.0f}, false);
@@ -282,19 +282,19 @@ void HostOverlays::buildVideo(Item& item, const ShownModal& modal, const std::st
     item.close = &crossButton(e, bar, {1.0f, 0.5f}, {-16, 0}, 52.0f, [this] {
         if (m_actions.closeTop) m_actions.closeTop();
     });
-    paint(pinned(e, backdrop, "RingTrack", {0.5f, 0.5f}, {0, 70}, {240, 240}), {0.22f, 0.22f, 0.30f, 1.0f}, false, kRingSprite);
-    auto& ring = paint(pinned(e, backdrop, "Ring", {0.5f, 0.5f}, {0, 70}, {240, 240}), accent, false, kRingSprite);
+    paint(pinned(e, backdrop, "RingTrack", {0.5f, 0.5f}, {0, 60}, {240, 240}), {0.22f, 0.22f, 0.30f, 1.0f}, false, kRingSprite);
+    auto& ring = paint(pinned(e, backdrop, "Ring", {0.5f, 0.5f}, {0, 60}, {240, 240}), accent, false, kRingSprite);
     ring.type = engine::ImageType::Filled;
     ring.fillMethod = engine::FillMethod::Radial;
     ring.fillOrigin = engine::FillOrigin::Top;
     ring.fillAmount = 0.0f;
     item.ring = &ring;
-    item.countdown = &write(e, backdrop, {0.5f, 0.5f}, {0, 70}, {200, 130}, "", 96, kPrimary);
-    write(e, backdrop, {0.5f, 0.5f}, {0, 140}, {200, 30}, "▶ 视频播放中", 18, kSecondary);
-    item.caption = &write(e, backdrop, {0.5f, 0.5f}, {0, -96}, {900, 46}, "看完视频即可获得奖励", 32, kPrimary);
-    item.detail = &write(e, backdrop, {0.5f, 0.5f}, {0, -136}, {900, 30}, "Watch to the end to earn the reward", 20, kSecondary);
-    paint(pinned(e, backdrop, "Track", {0.5f, 0.5f}, {0, -190}, {720, 10}), {0.22f, 0.22f, 0.30f, 1.0f}, false);
-    auto& progress = paint(pinned(e, backdrop, "Progress", {0.5f, 0.5f}, {0, -190}, {720, 10}), accent, false);
+    item.countdown = &write(e, backdrop, {0.5f, 0.5f}, {0, 60}, {200, 130}, "", 96, kPrimary);
+    write(e, backdrop, {0.5f, 0.5f}, {0, 218}, {400, 30}, "▶ 视频播放中 · video playing", 20, kSecondary);
+    item.caption = &write(e, backdrop, {0.5f, 0.5f}, {0, -106}, {900, 46}, "看完视频即可获得奖励", 32, kPrimary);
+    item.detail = &write(e, backdrop, {0.5f, 0.5f}, {0, -146}, {900, 30}, "Watch to the end to earn the reward", 20, kSecondary);
+    paint(pinned(e, backdrop, "Track", {0.5f, 0.5f}, {0, -196}, {720, 10}), {0.22f, 0.22f, 0.30f, 1.0f}, false);
+    auto& progress = paint(pinned(e, backdrop, "Progress", {0.5f, 0.5f}, {0, -196}, {720, 10}), accent, false);
     progress.type = engine::ImageType::Filled;
     progress.fillMethod = engine::FillMethod::Horizontal;
     progress.fillOrigin = engine::FillOrigin::Left;
@@ -401,7 +401,7 @@ void HostOverlays::buildPrivacyDialog(Item& item, const ShownModal& modal) {
 
 // --- beside the game ---------------------------------------------------------------------
 
-void HostOverlays::buildPassive(Item& item, const ShownPassive& passive, int patchIndex, int patchCount, const std::string& mode) {
+void HostOverlays::buildPassive(Item& item, const ShownPassive& passive, int patchIndex, int patchCount) {
     engine::Engine& e = *m_engine;
     const Color accent = accentOf(passive.ad);
     const AdKind kind = passive.ad;
@@ -419,7 +419,7 @@ void HostOverlays::buildPassive(Item& item, const ShownPassive& passive, int pat
         paint(disc, accent, false, kDiscSprite);
         write(e, disc, {0.5f, 0.5f}, {0, 10}, {100, 40}, "浮标", 30, kInk);
         write(e, disc, {0.5f, 0.5f}, {0, -22}, {100, 24}, "广告 AD", 16, kInk);
-        auto& label = write(e, icon, {0.5f, 0.0f}, {0, 6}, {120, 24}, fmt::format("{}{}", passive.title, position), 15, kPrimary);
+        auto& label = write(e, icon, {0.5f, 0.0f}, {0, 6}, {120, 24}, fmt::format("{} {}", passive.title, position), 15, kPrimary);
         label.outlineWidth = 2.0f;
         item.close = &crossButton(e, icon, {1.0f, 1.0f}, {2, 2}, 30.0f, close);
         return;
@@ -440,7 +440,7 @@ void HostOverlays::buildPassive(Item& item, const ShownPassive& passive, int pat
     adBadge(e, *strip, {0.0f, 0.5f}, {24, 0}, kInk, accent);
     write(e, *strip, {0.0f, 0.5f}, {122, 14}, {size.x - 170, 34}, fmt::format("{} · {}", passive.title, passive.subtitle), 24,
           kPrimary, TextAnchor::MiddleLeft);
-    write(e, *strip, {0.0f, 0.5f}, {122, -16}, {size.x - 170, 24}, fmt::format("位置 {}{} · {}", position, shown, placeholderLine(mode)),
+    write(e, *strip, {0.0f, 0.5f}, {122, -16}, {size.x - 170, 24}, fmt::format("位置 {}{} · 模拟广告 placeholder", position, shown),
           15, kSecondary, TextAnchor::MiddleLeft);
     item.close = &crossButton(e, *strip, {1.0f, 1.0f}, {-6, -6}, 32.0f, close);
 }

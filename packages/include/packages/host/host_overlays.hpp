@@ -79,7 +79,7 @@ private:
     void buildVideo(Item& item, const ShownModal& modal, const std::string& mode);
     void buildExitDialog(Item& item, const ShownModal& modal);
     void buildPrivacyDialog(Item& item, const ShownModal& modal);
-    void buildPassive(Item& item, const ShownPassive& passive, int patchIndex, int patchCount, const std::string& mode);
+    void buildPassive(Item& item, const ShownPassive& passive, int patchIndex, int patchCount);
     void buildToast(Item& item, const std::string& text);
     void updateVideo(Item& item, const ShownModal& modal);
     void updateExitDialog(Item& item, const ShownModal& modal);
