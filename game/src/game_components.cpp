@@ -5,12 +5,16 @@
 #include "game/core/scene_singleton.hpp"
 #include "game/core/ui_manager.hpp"
 #include "game/mechanisms/pickups_and_doors.hpp"
+#include "game/services/ads_demo.hpp"
+#include "game/services/ads_manager.hpp"
 #include "game/session/game_manager.hpp"
 #include "game/session/swap_button.hpp"
 
 namespace game {
 
 void registerGameComponents(engine::ComponentRegistry& registry) {
+    registerAdsDemo(registry);
+    registerAdsManager(registry);
     registerAudioManager(registry);
     registerCharacterComponents(registry);
     registerGameManager(registry);
