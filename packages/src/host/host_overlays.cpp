@@ -162,9 +162,9 @@ HostOverlays::HostOverlays(engine::Engine& engine, Actions actions) : m_engine(&
     canvas.sortingOrder = kSortingOrder;
     m_root = &root;
     // Drawn in this order: passive placeholders, covering ones, the toast on top.
-    m_passiveLayer = &stretched(engine, root, "Passive");
-    m_modalLayer = &stretched(engine, root, "Covering");
-    m_toastLayer = &stretched(engine, root, "Toast");
+    m_passiveLayer = &stretched(engine, root, "Host passive");
+    m_modalLayer = &stretched(engine, root, "Host covering");
+    m_toastLayer = &stretched(engine, root, "Host toast");
 }
 
 HostOverlays::~HostOverlays() {
@@ -199,11 +199,16 @@ void HostOverlays::sync(const HostScreen& screen) {
     int patchIndex = 0;
     for (const ShownPassive& passive : screen.passives) {
         int index = passive.ad == AdKind::Patch ? patchIndex++ : 0;
-        std::string signature = fmt::format("{}/{}/{}/{}/{}", passive.title, passive.position, passive.refreshes, index, patchCount);
         Item& item = itemFor(passive.id);
-        if (item.object && item.signature == signature) continue;
+        if (item.object && item.position == passive.position && item.refreshes == passive.refreshes && item.slot == index &&
+            item.slots == patchCount) {
+            continue;
+        }
         destroyTree(*m_engine, item.object.get());
-        item.signature = signature;
+        item.position = passive.position;
+        item.refreshes = passive.refreshes;
+        item.slot = index;
+        item.slots = patchCount;
         buildPassive(item, passive, index, patchCount);
     }
     for (const ShownModal& modal : screen.modals) {
@@ -216,10 +221,10 @@ void HostOverlays::sync(const HostScreen& screen) {
     if (!screen.toast) {
         if (m_toast.object) remove(m_toast);
     } else {
-        if (!m_toast.object || m_toast.signature != *screen.toast) {
+        if (!m_toast.object || m_toastText != *screen.toast) {
             destroyTree(*m_engine, m_toast.object.get());
             m_toast = Item{};
-            m_toast.signature = *screen.toast;
+            m_toastText = *screen.toast;
             buildToast(m_toast, *screen.toast);
         }
         // Fades out over its last moments.
@@ -245,7 +250,7 @@ void HostOverlays::buildModal(Item& item, const ShownModal& modal, const std::st
 void HostOverlays::buildAdCard(Item& item, const ShownModal& modal, const std::string& mode) {
     engine::Engine& e = *m_engine;
     const Color accent = accentOf(modal.ad);
-    GameObject& dim = stretched(e, *m_modalLayer, fmt::format("{} {}", callbackType(modal.ad), modal.position));
+    GameObject& dim = stretched(e, *m_modalLayer, fmt::format("Host {} {}", callbackType(modal.ad), modal.position));
     paint(dim, kDim, true);
     item.object = &dim;
     paint(pinned(e, dim, "Border", {0.5f, 0.5f}, {0, 0}, {728, 428}), accent, false);
@@ -269,7 +274,7 @@ void HostOverlays::buildAdCard(Item& item, const ShownModal& modal, const std::s
 void HostOverlays::buildVideo(Item& item, const ShownModal& modal, const std::string& mode) {
     engine::Engine& e = *m_engine;
     const Color accent = accentOf(AdKind::Rewarded);
-    GameObject& backdrop = stretched(e, *m_modalLayer, fmt::format("reward {}", modal.position));
+    GameObject& backdrop = stretched(e, *m_modalLayer, fmt::format("Host reward {}", modal.position));
     paint(backdrop, {0.04f, 0.04f, 0.08f, 1.0f}, true);  // a video covers the game completely
     item.object = &backdrop;
     GameObject& bar = topBand(e, backdrop, "Bar", 76.0f);
@@ -310,8 +315,10 @@ void HostOverlays::updateVideo(Item& item, const ShownModal& modal) {
     if (auto* ring = item.ring.get()) ring->fillAmount = watched;
     if (auto* progress = item.progress.get()) progress->fillAmount = watched;
     if (!modal.completed) {
-        if (auto* countdown = item.countdown.get()) {
-            countdown->text = std::to_string(static_cast<int>(std::ceil(std::max(0.0f, modal.secondsLeft))));
+        int seconds = static_cast<int>(std::ceil(std::max(0.0f, modal.secondsLeft)));
+        if (auto* countdown = item.countdown.get(); countdown && seconds != item.shownSeconds) {
+            countdown->text = std::to_string(seconds);
+            item.shownSeconds = seconds;
         }
         return;
     }
@@ -334,7 +341,7 @@ void HostOverlays::updateVideo(Item& item, const ShownModal& modal) {
 
 void HostOverlays::buildExitDialog(Item& item, const ShownModal& modal) {
     engine::Engine& e = *m_engine;
-    GameObject& dim = stretched(e, *m_modalLayer, "exit dialog");
+    GameObject& dim = stretched(e, *m_modalLayer, "Host exit dialog");
     paint(dim, kDim, true);
     item.object = &dim;
     paint(pinned(e, dim, "Border", {0.5f, 0.5f}, {0, 0}, {568, 308}), kDialogAccent, false);
@@ -373,7 +380,7 @@ void HostOverlays::updateExitDialog(Item& item, const ShownModal& modal) {
 
 void HostOverlays::buildPrivacyDialog(Item& item, const ShownModal& modal) {
     engine::Engine& e = *m_engine;
-    GameObject& dim = stretched(e, *m_modalLayer, "privacy dialog");
+    GameObject& dim = stretched(e, *m_modalLayer, "Host privacy dialog");
     paint(dim, kDim, true);
     item.object = &dim;
     paint(pinned(e, dim, "Border", {0.5f, 0.5f}, {0, 0}, {728, 428}), kDialogAccent, false);
@@ -409,7 +416,7 @@ void HostOverlays::buildPassive(Item& item, const ShownPassive& passive, int pat
     auto close = [this, kind, position] {
         if (m_actions.closePassive) m_actions.closePassive(kind, position);
     };
-    std::string name = fmt::format("{} {}", callbackType(kind), position);
+    std::string name = fmt::format("Host {} {}", callbackType(kind), position);
     std::string shown = passive.refreshes > 0 ? fmt::format(" · 刷新 {} 次", passive.refreshes) : "";
 
     if (kind == AdKind::FloatIcon) {
@@ -447,7 +454,7 @@ void HostOverlays::buildPassive(Item& item, const ShownPassive& passive, int pat
 
 void HostOverlays::buildToast(Item& item, const std::string& text) {
     engine::Engine& e = *m_engine;
-    GameObject& pill = pinned(e, *m_toastLayer, "toast", {0.5f, 0.0f}, {0, 122}, {640, 60});
+    GameObject& pill = pinned(e, *m_toastLayer, "Host toast pill", {0.5f, 0.0f}, {0, 122}, {640, 60});
     item.object = &pill;
     item.backing = &paint(pill, {0.06f, 0.06f, 0.09f, 0.9f}, false);
     item.caption = &write(e, pill, {0.5f, 0.5f}, {0, 0}, {620, 56}, text, 24, kPrimary);

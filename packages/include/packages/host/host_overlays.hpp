@@ -55,7 +55,12 @@ public:
 private:
     struct Item {
         std::uint64_t id = 0;
-        std::string signature;  // what the item was built from; rebuilt when it changes
+        // What a passive item was built from; it is rebuilt when that changes.
+        int position = 0;
+        int refreshes = 0;
+        int slot = 0;
+        int slots = 0;
+        int shownSeconds = -1;  // the video countdown as drawn
         engine::Ref<engine::GameObject> object;
         engine::Ref<engine::Button> close;
         engine::Ref<engine::Button> leave;
@@ -93,6 +98,7 @@ private:
     engine::Ref<engine::GameObject> m_toastLayer;
     std::vector<Item> m_items;
     Item m_toast;
+    std::string m_toastText;  // what m_toast shows
 };
 
 }  // namespace packages
