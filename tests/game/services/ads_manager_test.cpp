@@ -12,6 +12,8 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
+#include "engine/io/resources.hpp"
+#include "engine/io/scene_file.hpp"
 #include "engine/store/key_value_store.hpp"
 
 #include <gtest/gtest.h>
@@ -452,6 +454,34 @@ TEST(AdsManager, OneManagerServesTheScreensAcrossScenes) {
     rig.frames();
     EXPECT_EQ(AdsManager::instance(), nullptr);
     EXPECT_NE(dynamic_cast<ImmediateAdRequests*>(&adRequests()), nullptr);
+}
+
+TEST(AdsManager, SceneFilesGiveItsSettings) {
+    engine::Engine engine;
+    registerAdsManager(engine.registry());
+    engine::Resources resources("/nonexistent-ads-test-assets");
+    engine::SceneFileLoader loader(engine, resources);
+    const char* scene = R"({"objects": [{"id": 1, "name": "SDK", "components": [{"type": "AdsMgr", "fields": {
+        "isDemoAPK": true, "isQuitByPlatform": false, "bannerOpenId": "24680",
+        "tdDataItems": [{"type": 3, "evtId": "level_start"}, {"type": 4}]}}]}]})";
+    std::string error;
+    engine.addScene("Sdk", [&](engine::Scene& built, std::string& why) { return loader.buildScene("sdk.scene.json", scene, built, why); });
+    engine.loadScene("Sdk");
+    engine.step();
+    AdsManager* ads = AdsManager::instance();
+    ASSERT_NE(ads, nullptr);
+    EXPECT_TRUE(ads->isDemoAPK);
+    EXPECT_FALSE(ads->isQuitByPlatform);
+    EXPECT_EQ(ads->bannerOpenId, "24680");
+    ASSERT_EQ(ads->tdDataItems.size(), 2u);
+    EXPECT_EQ(ads->tdDataItems[0].evtId, "level_start");
+    EXPECT_EQ(ads->tdDataItems[1].type, 4);
+
+    engine::Scene broken(engine, "Broken", -1, engine::Scene::Kind::Regular);
+    const char* bad = R"({"objects": [{"id": 1, "name": "SDK", "components": [{"type": "AdsMgr", "fields": {
+        "tdDataItems": [{"type": "three"}]}}]}]})";
+    EXPECT_FALSE(loader.buildScene("bad.scene.json", bad, broken, error));
+    EXPECT_NE(error.find("tdDataItems: item 0: type: expected an integer"), std::string::npos) << error;
 }
 
 TEST(AdsManager, PlaysWithTheDesktopHost) {
