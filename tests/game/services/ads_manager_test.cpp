@@ -113,7 +113,7 @@ TEST(AdsManager, EachRequestCallsItsHostMethodAndItsCallbackComesBackOnce) {
         {"interstitial 3", [](AdsManager& a, auto cb) { a.requestNativeInterstitialAd(cb, 3); }, "showWaterFallInterstitialAd(18)", "onAdClose", 18},
         {"interstitial that fails", [](AdsManager& a, auto cb) { a.requestNativeInterstitialAd(cb); }, "showWaterFallInterstitialAd(16)", "onAdFailed", 16},
         {"patch", [](AdsManager& a, auto cb) { a.requestWaterFallPatchAd(10001, cb); }, "showWaterFallPatchAd(10001)", "onAdClose", 10001},
-        {"patch 10", [](AdsManager& a, auto cb) { a.requestWaterFallPatchAd(100010, cb); }, "showWaterFallPatchAd(100010)", "onAdClose", 100010},
+        {"patch 10", [](AdsManager& a, auto cb) { a.requestWaterFallPatchAd(ad_positions::kPatch10, cb); }, "showWaterFallPatchAd(100010)", "onAdClose", 100010},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

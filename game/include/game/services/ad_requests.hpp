@@ -18,6 +18,14 @@ inline constexpr int kInterstitial3 = 18;
 inline constexpr int kFullScreen = 1001;
 inline constexpr int kPatch1 = 10001;
 inline constexpr int kPatch2 = 10002;
+inline constexpr int kPatch3 = 10003;
+inline constexpr int kPatch4 = 10004;
+inline constexpr int kPatch5 = 10005;
+inline constexpr int kPatch6 = 10006;
+inline constexpr int kPatch7 = 10007;
+inline constexpr int kPatch8 = 10008;
+inline constexpr int kPatch9 = 10009;
+inline constexpr int kPatch10 = 100010;  // not 10010: the host knows the slot by this id
 inline constexpr int kRewardVideo = 101;
 inline constexpr int kFloatIcon = 1400;
 }  // namespace ad_positions
