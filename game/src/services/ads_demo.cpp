@@ -217,12 +217,12 @@ void buildAdsDemo(engine::Scene& scene, bool tour) {
     GameObject& requests = card("Requests", 90, "请求 Requests");
     GameObject& answers = card("Answers", 650, "回调 Callbacks");
 
-    struct ButtonSpec {
+    struct ButtonRow {
         const char* text;
         const char* sprite;
         void (AdsDemo::*press)();
     };
-    const ButtonSpec buttons[] = {
+    const ButtonRow buttons[] = {
         {"看视频 Video", "ui_button_ember", &AdsDemo::watchVideo},
         {"插屏 Interstitial", "ui_button_ember", &AdsDemo::showInterstitial},
         {"横幅 Banner", "ui_button_frost", &AdsDemo::toggleBanner},
@@ -234,15 +234,15 @@ void buildAdsDemo(engine::Scene& scene, bool tour) {
         {"退出 Quit", "ui_button_stone", &AdsDemo::quit},
         };
     for (std::size_t i = 0; i < std::size(buttons); ++i) {
-        const ButtonSpec& spec = buttons[i];
+        const ButtonRow& row = buttons[i];
         float x = 24.0f + static_cast<float>(i % 2) * 252.0f;
         float y = 262.0f - static_cast<float>(i / 2) * 62.0f;
-        GameObject& face = placed(scene, requests, spec.text, {0.0f, 0.0f}, {x, y}, {240, 52});
+        GameObject& face = placed(scene, requests, row.text, {0.0f, 0.0f}, {x, y}, {240, 52});
         face.getComponent<engine::RectTransform>()->pivot = {0.0f, 0.0f};
-        face.addComponent<engine::UiImage>().sprite = spec.sprite;
+        face.addComponent<engine::UiImage>().sprite = row.sprite;
         auto& button = face.addComponent<engine::Button>();
-        button.onClick.addListener(&demo, spec.press);
-        label(scene, face, {0.5f, 0.5f}, {0, 0}, {236, 48}, spec.text, 21, white);
+        button.onClick.addListener(&demo, row.press);
+        label(scene, face, {0.5f, 0.5f}, {0, 0}, {236, 48}, row.text, 21, white);
     }
 
     engine::Text& status = label(scene, answers, {0.0f, 1.0f}, {24, -66}, {492, 96}, "", 20, white, engine::TextAnchor::UpperLeft);
