@@ -63,6 +63,11 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--screenshot", screenshot,
                    "Write frame FRAME (default: the last) as a PNG, drawn headless by the software renderer")
         ->type_name("FILE[@FRAME]");
+    std::optional<std::string> ads;
+    cli.add_option("--ads", ads,
+                   "How the simulated host answers ad requests: fill (after a short delay), fail, none (no host), "
+                   "or instant (at once; the headless default)")
+        ->type_name("fill|fail|none|instant");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -76,6 +81,13 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
         options.frames = wholeNumber(*frames);
         if (!options.frames) {
             std::cerr << "emberfrost: --frames expects a whole number of frames, got '" << *frames << "'\n";
+            return {std::nullopt, 2};
+        }
+    }
+    if (ads) {
+        options.ads = packages::parseAdsMode(*ads);
+        if (!options.ads) {
+            std::cerr << "emberfrost: --ads expects fill, fail, none or instant, got '" << *ads << "'\n";
             return {std::nullopt, 2};
         }
     }

@@ -8,6 +8,8 @@
 #include "game/localization/localized_label.hpp"
 #include "game/mechanisms/cold_mechanisms.hpp"
 #include "game/mechanisms/pickups_and_doors.hpp"
+#include "game/services/ads_demo.hpp"
+#include "game/services/ads_manager.hpp"
 #include "game/services/cross_promotion.hpp"
 #include "game/services/remote_settings.hpp"
 #include "game/session/game_manager.hpp"
@@ -16,6 +18,8 @@
 namespace game {
 
 void registerGameComponents(engine::ComponentRegistry& registry) {
+    registerAdsDemo(registry);
+    registerAdsManager(registry);
     registerAudioManager(registry);
     registerCharacterComponents(registry);
     registerColdMechanisms(registry);
