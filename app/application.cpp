@@ -6,6 +6,8 @@
 #include "engine/anim/animation_system.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "game/game_components.hpp"
+#include "game/localization/localization.hpp"
+#include "game/localization/localized_label.hpp"
 #include "game/services/ads_demo.hpp"
 #include "game/services/ads_manager.hpp"
 #include "game/session/game_config.hpp"
@@ -24,6 +26,7 @@
 #include "engine/physics/tile_chains.hpp"
 #include "engine/render/render_demo.hpp"
 #include "engine/render/render_system.hpp"
+#include "engine/platform/system_language.hpp"
 #include "engine/store/key_value_store.hpp"
 #include "packages/camera2d/camera_follower.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -31,6 +34,7 @@
 #include "packages/lives/lives.hpp"
 #include "packages/host/desktop_host.hpp"
 #include "packages/package_components.hpp"
+#include "packages/remoteconfig/remote_config.hpp"
 
 #include <filesystem>
 #include <iostream>
@@ -153,6 +157,17 @@ int runApplication(const Options& options) {
         sceneName = *options.level;
     }
     if (!engine.hasScene(sceneName)) return fail("unknown scene '" + sceneName + "'");
+    // The language: as asked, else the player's earlier choice, else the desktop's.
+    game::Localization& localization = game::Localization::instance();
+    if (options.language) {
+        localization.setLanguage(*options.language);
+    } else if (!store->has(game::Localization::kLanguageKey)) {
+        localization.setLanguage(game::LanguageChooser::languageForCode(engine::systemLanguage()));
+    } else {
+        (void)localization.language();
+    }
+    // Remote settings come only from an address given on the command line.
+    packages::RemoteConfig::instance().configure(options.configUrl);
     // The ad request manager lives across scenes from the start; a scene that brings its own
     // gives way to it.
     engine.createObject(std::string(game::AdsManager::kObjectName)).addComponent<game::AdsManager>();
@@ -211,6 +226,7 @@ int runApplication(const Options& options) {
         window.fullscreen = options.fullscreen;
         status = runWindowLoop(engine, *store, window);
     }
+    packages::RemoteConfig::instance().shutdown();
     if (joystick.isRecording() && !joystick.stopRecording()) status = fail("the input recording is incomplete");
     if (!store->flush()) status = status == 0 ? 1 : status;
     store->checkpoint();

@@ -1,5 +1,7 @@
 #include "command_line.hpp"
 
+#include "packages/remoteconfig/http_client.hpp"
+
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -68,6 +70,11 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
                    "How the simulated host answers ad requests: fill (after a short delay), fail, none (no host), "
                    "or instant (at once; the headless default)")
         ->type_name("fill|fail|none|instant");
+    std::optional<std::string> language;
+    cli.add_option("--lang", language, "Show the game in Chinese (zh) or English (en); remembered")->type_name("zh|en");
+    cli.add_option("--config-url", options.configUrl,
+                   "Fetch the remote settings from this http(s) address (default: none, the game stays offline)")
+        ->type_name("URL");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -90,6 +97,18 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
             std::cerr << "emberfrost: --ads expects fill, fail, none or instant, got '" << *ads << "'\n";
             return {std::nullopt, 2};
         }
+    }
+    if (language) {
+        if (*language == "zh") options.language = "Chinese";
+        else if (*language == "en") options.language = "English";
+        else {
+            std::cerr << "emberfrost: --lang expects zh or en, got '" << *language << "'\n";
+            return {std::nullopt, 2};
+        }
+    }
+    if (options.configUrl && !packages::isFetchableUrl(*options.configUrl)) {
+        std::cerr << "emberfrost: --config-url expects an http:// or https:// address, got '" << *options.configUrl << "'\n";
+        return {std::nullopt, 2};
     }
     if (screenshot) {
         std::string message;

@@ -25,6 +25,10 @@ struct Options {
     /// frame it shows (1 = first; default: the last frame).
     std::optional<std::string> screenshot;
     std::optional<long long> screenshotFrame;
+    /// The language to show ("Chinese" or "English", from --lang zh|en); stored as the choice.
+    std::optional<std::string> language;
+    /// Where the remote settings are fetched from; none: defaults only, no network.
+    std::optional<std::string> configUrl;
     /// How the simulated host answers ad requests; unset: instant headless, else the stored
     /// mode or fill.
     std::optional<packages::AdsMode> ads;
