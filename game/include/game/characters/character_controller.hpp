@@ -9,7 +9,9 @@
 #include "engine/core/math.hpp"
 #include "engine/core/object.hpp"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Animator;
@@ -119,6 +121,11 @@ private:
     struct Footing;
     Footing footingOf(const engine::Collision2D& collision) const;
     void move(float amount, bool jumpRequested);
+    /// The upward normal of the walkable slope the character runs along in `direction` (-1, 0
+    /// or 1), if any: climbing, a slope it touched in the last step; going down, the ground
+    /// just below its feet.
+    std::optional<engine::Vec2> slopeUnderFeet(float direction);
+    void noteSlopeContact(const engine::Collision2D& collision);
     void flip();
     void ride(engine::GameObject& surface);
     void detach();
@@ -136,6 +143,11 @@ private:
     engine::Vec3 m_smoothing{};
     float m_horizontalMove = 0.0f;
     bool m_jump = false;
+    bool m_onSlope = false;  // the last physics step ran along a slope
+    // The steepest sloped ground touched in the last step, rising to the right and to the left.
+    std::optional<engine::Vec2> m_slopeRisingRight;
+    std::optional<engine::Vec2> m_slopeRisingLeft;
+    std::vector<engine::Collider2D*> m_probeHits;  // reused by the ground probe
     bool m_deathHandled = false;  // the death animation's end acts once per death
 };
 
