@@ -4,7 +4,9 @@
 #include "game/core/audio_manager.hpp"
 #include "game/core/scene_singleton.hpp"
 #include "game/core/ui_manager.hpp"
+#include "game/mechanisms/level_bounds.hpp"
 #include "game/mechanisms/pickups_and_doors.hpp"
+#include "game/mechanisms/slope.hpp"
 #include "game/session/game_manager.hpp"
 #include "game/session/swap_button.hpp"
 
@@ -15,6 +17,8 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerCharacterComponents(registry);
     registerGameManager(registry);
     registerPickupAndDoorComponents(registry);
+    registerSlope(registry);
+    registerLevelBounds(registry);
     registerUiManager(registry);
     registry.add<KeepAcrossScenes>("KeepAcrossScenes");
     // Input widgets update before the session manager reads them.
