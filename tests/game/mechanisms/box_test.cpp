@@ -1,0 +1,69 @@
+#include "level_fixture.hpp"
+
+#include "game/core/tags.hpp"
+
+namespace game {
+namespace {
+
+using testing::LevelWorld;
+
+// Flat ground with its top at y = 2.
+const std::vector<std::string> kFloor = {
+    "#......................#", "#......................#", "#......................#",
+    "########################", "########################",
+};
+
+class Boxes : public LevelWorld {
+protected:
+    engine::GameObject* box() {
+        engine::GameObject* found = engine.findWithTag(tags::kBox);
+        EXPECT_NE(found, nullptr);
+        return found;
+    }
+};
+
+TEST_F(Boxes, APushedBoxSlidesAlongAndStopsSoonAfterThePushEnds) {
+    load(kFloor, {{"FireCharacter", 3.0f, 2.6f}, {"Box", 6.0f, 2.5f}});
+    engine::GameObject* crate = box();
+    ASSERT_NE(crate, nullptr);
+    engine.runFrames(30);
+    const float restingY = crate->transform().position().y;
+    EXPECT_NEAR(restingY, 2.48f, 0.02f);
+    hold(1.0f);
+    engine.runFrames(90);  // 1.5 s of pushing
+    hold(0.0f);
+    const float pushedTo = crate->transform().position().x;
+    EXPECT_GT(pushedTo, 8.5f);  // pushed along, slower than the character runs alone
+    EXPECT_LT(pushedTo, 14.0f);
+    engine.runFrames(60);
+    EXPECT_LT(crate->transform().position().x - pushedTo, 0.5f);  // no skating
+    EXPECT_NEAR(crate->transform().position().y, restingY, 0.02f);
+    EXPECT_NEAR(crate->transform().localRotation(), 0.0f, 1e-3f);
+}
+
+TEST_F(Boxes, BothCharactersStandOnABoxWithoutMovingIt) {
+    for (const char* type : {"FireCharacter", "IceCharacter"}) {
+        SCOPED_TRACE(type);
+        load(kFloor, {{type, 6.0f, 4.5f}, {"Box", 6.0f, 2.5f}});
+        referee.fire = std::string(type) == "FireCharacter";
+        CharacterController* standing = engine.findObjectOfType<CharacterController>();
+        ASSERT_NE(standing, nullptr);
+        engine::GameObject* crate = box();
+        ASSERT_NE(crate, nullptr);
+        engine.runFrames(60);
+        EXPECT_TRUE(standing->grounded);
+        EXPECT_NEAR(standing->transform().position().y, crate->transform().position().y + 0.48f + 0.55f, 0.05f);
+        EXPECT_NEAR(crate->transform().position().x, 6.0f, 0.02f);
+        EXPECT_NEAR(crate->transform().position().y, 2.48f, 0.02f);
+        // It can jump off the box as from the ground.
+        pressJump();
+        engine.step();
+        releaseJump();
+        engine.runFrames(10);
+        EXPECT_GT(standing->transform().position().y, crate->transform().position().y + 1.5f);
+        CharacterReferee::uninstall(&referee);
+    }
+}
+
+}  // namespace
+}  // namespace game
