@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,13 +62,16 @@ protected:
     }
     ~LevelWorld() override { CharacterReferee::uninstall(&referee); }
 
-    /// Builds and loads the level; `installReferee` puts the counting referee in charge.
-    void load(const std::vector<std::string>& rows, const std::vector<MapObject>& objects, bool installReferee = true) {
+    /// Builds and loads the level; `installReferee` puts the counting referee in charge, and
+    /// `first` adds objects to the scene ahead of the map's (as the shared level template is).
+    void load(const std::vector<std::string>& rows, const std::vector<MapObject>& objects, bool installReferee = true,
+              std::function<void(engine::Scene&)> first = {}) {
         m_height = static_cast<int>(rows.size());
         std::string text = mapText(rows, objects);
         // A new name for every level, so that a test may load several one after another.
         std::string name = "Test" + std::to_string(++m_loads);
-        engine.addScene(name, [this, text](engine::Scene& scene, std::string& error) {
+        engine.addScene(name, [this, text, first](engine::Scene& scene, std::string& error) {
+            if (first) first(scene);
             std::optional<engine::TiledMap> map = engine::parseTiledMap(text, "Test.tmj", nullptr, error);
             return map && builder.build(*map, "Test.tmj", scene, error);
         });
