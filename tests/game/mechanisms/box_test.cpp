@@ -28,7 +28,7 @@ TEST_F(Boxes, APushedBoxSlidesAlongAndStopsSoonAfterThePushEnds) {
     ASSERT_NE(crate, nullptr);
     engine.runFrames(30);
     const float restingY = crate->transform().position().y;
-    EXPECT_NEAR(restingY, 2.48f, 0.02f);
+    EXPECT_NEAR(restingY, 2.52f, 0.02f);  // on its skid, which stands a little below the crate
     hold(1.0f);
     engine.runFrames(90);  // 1.5 s of pushing
     hold(0.0f);
@@ -54,7 +54,7 @@ TEST_F(Boxes, BothCharactersStandOnABoxWithoutMovingIt) {
         EXPECT_TRUE(standing->grounded);
         EXPECT_NEAR(standing->transform().position().y, crate->transform().position().y + 0.48f + 0.55f, 0.05f);
         EXPECT_NEAR(crate->transform().position().x, 6.0f, 0.02f);
-        EXPECT_NEAR(crate->transform().position().y, 2.48f, 0.02f);
+        EXPECT_NEAR(crate->transform().position().y, 2.52f, 0.02f);
         // It can jump off the box as from the ground.
         pressJump();
         engine.step();
