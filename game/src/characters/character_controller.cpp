@@ -15,6 +15,7 @@
 #include "engine/physics/rigidbody2d.hpp"
 #include "packages/joystick/virtual_joystick.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -35,6 +36,8 @@ constexpr double kControlBackSeconds = 1.0;
 constexpr float kSlopeReach = 0.5f;
 constexpr float kFlatNormalX = 0.02f;
 constexpr float kWalkableNormalY = 0.5f;
+// A contact whose normal is this close to horizontal is a wall.
+constexpr float kWallNormalX = 0.9f;
 
 void shot(const char* name) {
     if (AudioManager* audio = AudioManager::tryInstance()) audio->shot(name);
@@ -118,15 +121,12 @@ void CharacterController::update() {
 
 void CharacterController::fixedUpdate() {
     if (!isControlled() || !gameObject().activeInHierarchy()) {
-        m_slopeRisingRight.reset();
-        m_slopeRisingLeft.reset();
+        m_around = {};
         m_onSlope = false;
         return;
     }
     move(m_horizontalMove * engine().time().fixedDeltaTime(), m_jump);
-    // This step's contacts report afresh.
-    m_slopeRisingRight.reset();
-    m_slopeRisingLeft.reset();
+    m_around = {};  // this step's contacts report afresh
     m_jump = false;
     grounded = false;
     if (!groundCheck) return;
@@ -144,13 +144,18 @@ static bool isSloped(engine::Vec2 normal) {
     return normal.y >= kWalkableNormalY && std::fabs(normal.x) >= kFlatNormalX;
 }
 
-void CharacterController::noteSlopeContact(const engine::Collision2D& collision) {
-    // Fixed ground only: a box or the other character below is no slope to run along.
-    if (!collision.enabled() || collision.rigidbody()) return;
+void CharacterController::noteContacts(const engine::Collision2D& collision) {
+    if (!collision.enabled()) return;
+    const bool fixed = collision.rigidbody() == nullptr;
     const float y = transform().position().y;
     for (const engine::ContactPoint2D& contact : collision.contacts()) {
-        if (contact.point.y >= y || !isSloped(contact.normal)) continue;
-        std::optional<engine::Vec2>& kept = contact.normal.x < 0.0f ? m_slopeRisingRight : m_slopeRisingLeft;
+        if (std::fabs(contact.normal.x) >= kWallNormalX) {
+            Wall& side = contact.normal.x < 0.0f ? m_around.wallRight : m_around.wallLeft;
+            side = std::max(side, fixed ? Wall::Fixed : Wall::Movable);
+        }
+        // Fixed ground only: a box or the other character below is no slope to run along.
+        if (!fixed || contact.point.y >= y || !isSloped(contact.normal)) continue;
+        std::optional<engine::Vec2>& kept = contact.normal.x < 0.0f ? m_around.slopeRisingRight : m_around.slopeRisingLeft;
         if (!kept || std::fabs(contact.normal.x) > std::fabs(kept->x)) kept = contact.normal;
     }
 }
@@ -158,10 +163,10 @@ void CharacterController::noteSlopeContact(const engine::Collision2D& collision)
 std::optional<engine::Vec2> CharacterController::slopeUnderFeet(float direction) {
     // Climbing: the slope it touches, also the face it runs into at the foot of a ramp. Once
     // it no longer touches one it has reached the top, even while its centre is still over it.
-    const std::optional<engine::Vec2>& climb = direction > 0.0f ? m_slopeRisingRight : m_slopeRisingLeft;
+    const std::optional<engine::Vec2>& climb = direction > 0.0f ? m_around.slopeRisingRight : m_around.slopeRisingLeft;
     if (direction != 0.0f && climb) return climb;
-    if (direction == 0.0f && (m_slopeRisingRight || m_slopeRisingLeft)) {
-        return m_slopeRisingRight ? m_slopeRisingRight : m_slopeRisingLeft;
+    if (direction == 0.0f && (m_around.slopeRisingRight || m_around.slopeRisingLeft)) {
+        return m_around.slopeRisingRight ? m_around.slopeRisingRight : m_around.slopeRisingLeft;
     }
     // Going down: the ground just below, which drops away under a character running over the
     // top of a ramp. The corner where two pieces of level ground meet is no slope to follow.
@@ -188,7 +193,15 @@ void CharacterController::move(float amount, bool jumpRequested) {
     std::optional<engine::Vec2> slope = canMove && grounded ? slopeUnderFeet(direction) : std::nullopt;
     float groundRise = 0.0f;
     if (canMove && (grounded || airControl)) {
-        engine::Vec3 target{amount * 10.0f, velocity.y};
+        float drive = amount * 10.0f;
+        // Running into a wall only presses against it, and the wall's friction then holds the
+        // character, killing a jump along it. So it never drives into fixed walls, nor into a
+        // box or the other character once off the ground or leaving it (on the ground it
+        // pushes them).
+        const bool airborne = !grounded || velocity.y > 0.5f || (jumpRequested && canJump);
+        const Wall ahead = drive > 0.0f ? m_around.wallRight : drive < 0.0f ? m_around.wallLeft : Wall::None;
+        if (ahead == Wall::Fixed || (ahead == Wall::Movable && airborne)) drive = 0.0f;
+        engine::Vec3 target{drive, velocity.y};
         bool followGround = false;
         if (slope) {
             target.y = -target.x * slope->x / slope->y;
@@ -255,7 +268,7 @@ void CharacterController::rememberRevivePosition(const engine::Collision2D& coll
 }
 
 void CharacterController::onCollisionEnter(const engine::Collision2D& collision) {
-    noteSlopeContact(collision);
+    noteContacts(collision);
     engine::GameObject* other = collision.gameObject();
     if (!other) return;
     const std::string& tag = other->tag();
@@ -273,7 +286,7 @@ void CharacterController::onCollisionEnter(const engine::Collision2D& collision)
 }
 
 void CharacterController::onCollisionStay(const engine::Collision2D& collision) {
-    noteSlopeContact(collision);
+    noteContacts(collision);
     engine::GameObject* other = collision.gameObject();
     if (!other) return;
     const std::string& tag = other->tag();

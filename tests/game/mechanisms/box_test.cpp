@@ -6,6 +6,7 @@ namespace game {
 namespace {
 
 using testing::LevelWorld;
+using testing::MapObject;
 
 // Flat ground with its top at y = 2.
 const std::vector<std::string> kFloor = {
@@ -61,6 +62,44 @@ TEST_F(Boxes, BothCharactersStandOnABoxWithoutMovingIt) {
         releaseJump();
         engine.runFrames(10);
         EXPECT_GT(standing->transform().position().y, crate->transform().position().y + 1.5f);
+        CharacterReferee::uninstall(&referee);
+    }
+}
+
+TEST_F(Boxes, AJumpAlongAWallOrACrateItRunsIntoRisesAsFromOpenGround) {
+    // Holding towards a wall or a crate while jumping must not let friction hold the character
+    // to it: beside it, the jump rises as from open ground.
+    const std::vector<std::string> wall = {
+        "#..........#", "#..........#", "#..........#", "#..........#", "#......#####",
+        "#......#####", "############", "############",
+    };
+    struct Case {
+        const char* against;
+        std::vector<MapObject> objects;
+        float hold;
+    };
+    const Case cases[] = {
+        {"nothing", {{"FireCharacter", 3.0f, 2.6f}}, 0.0f},
+        {"a wall", {{"FireCharacter", 5.0f, 2.6f}}, 1.0f},
+        {"a crate against the wall", {{"FireCharacter", 4.0f, 2.6f}, {"Box", 6.5f, 2.52f}}, 1.0f},
+    };
+    float openRise = 0.0f;
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.against);
+        load(wall, item.objects);
+        auto* fire = character<FireController>();
+        ASSERT_NE(fire, nullptr);
+        hold(item.hold);
+        engine.runFrames(60);  // pressed against it
+        const float restingY = fire->transform().position().y;
+        pressJump();
+        engine.step();
+        releaseJump();
+        engine.runFrames(5);  // still below the crate's top
+        const float rise = fire->transform().position().y - restingY;
+        if (openRise == 0.0f) openRise = rise;
+        EXPECT_GT(openRise, 0.5f);
+        EXPECT_NEAR(rise, openRise, 0.01f);
         CharacterReferee::uninstall(&referee);
     }
 }

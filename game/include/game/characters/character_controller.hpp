@@ -9,6 +9,7 @@
 #include "engine/core/math.hpp"
 #include "engine/core/object.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -125,7 +126,7 @@ private:
     /// or 1), if any: climbing, a slope it touched in the last step; going down, the ground
     /// just below its feet.
     std::optional<engine::Vec2> slopeUnderFeet(float direction);
-    void noteSlopeContact(const engine::Collision2D& collision);
+    void noteContacts(const engine::Collision2D& collision);
     void flip();
     void ride(engine::GameObject& surface);
     void detach();
@@ -144,9 +145,16 @@ private:
     float m_horizontalMove = 0.0f;
     bool m_jump = false;
     bool m_onSlope = false;  // the last physics step ran along a slope
-    // The steepest sloped ground touched in the last step, rising to the right and to the left.
-    std::optional<engine::Vec2> m_slopeRisingRight;
-    std::optional<engine::Vec2> m_slopeRisingLeft;
+    // What the contacts of the last physics step said of the ground and the walls around the
+    // character; cleared after each of its steps.
+    enum class Wall : std::uint8_t { None, Movable, Fixed };
+    struct Surroundings {
+        std::optional<engine::Vec2> slopeRisingRight;  // the steepest sloped ground each way
+        std::optional<engine::Vec2> slopeRisingLeft;
+        Wall wallRight = Wall::None;
+        Wall wallLeft = Wall::None;
+    };
+    Surroundings m_around;
     std::vector<engine::Collider2D*> m_probeHits;  // reused by the ground probe
     bool m_deathHandled = false;  // the death animation's end acts once per death
 };
