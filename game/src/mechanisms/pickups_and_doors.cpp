@@ -122,7 +122,11 @@ void SharedDoor::update() {
             m_effectPending = false;
             if (heartEffect) {
                 engine::Transform* at = pos1 ? &pos1->transform() : &transform();
-                engine().instantiate(*heartEffect, at->position(), at->rotation());
+                // A template kept in the level waits inactive, so that it does not play; its
+                // copy does.
+                if (engine::GameObject* copy = engine().instantiate(*heartEffect, at->position(), at->rotation())) {
+                    copy->setActive(true);
+                }
             }
         }
     } else {

@@ -66,5 +66,23 @@ TEST_F(SharedDoorWin, OneInTheDoorIsNoWinBothAreInTheFrameTheyStandInItAndLeavin
     EXPECT_FALSE(fire->canMove);
 }
 
+TEST_F(SharedDoorWin, TheHeartOverTheDoorBeatsThreeTimesOnceBothFirstStandInIt) {
+    auto hearts = [this] { return engine.findObjectsOfType<EffectHeart>().size(); };  // active ones
+    EXPECT_EQ(hearts(), 0u);
+    place(*fire, 8.6f);
+    place(*ice, 9.4f);
+    engine.runFrames(10);
+    ASSERT_TRUE(manager->win());
+    EXPECT_EQ(hearts(), 1u);
+    engine.runFrames(100);  // three beats of 0.6 s
+    EXPECT_EQ(hearts(), 0u);
+    place(*ice, 15.0f);
+    engine.runFrames(10);
+    place(*ice, 9.4f);
+    engine.runFrames(10);
+    EXPECT_TRUE(door->openVaF && door->openVaI);
+    EXPECT_EQ(hearts(), 0u);  // once per door
+}
+
 }  // namespace
 }  // namespace game
