@@ -39,6 +39,10 @@ constexpr float kWalkableNormalY = 0.5f;
 // A contact whose normal is this close to horizontal is a wall.
 constexpr float kWallNormalX = 0.9f;
 
+bool isSloped(engine::Vec2 normal) {
+    return normal.y >= kWalkableNormalY && std::fabs(normal.x) >= kFlatNormalX;
+}
+
 void shot(const char* name) {
     if (AudioManager* audio = AudioManager::tryInstance()) audio->shot(name);
 }
@@ -140,10 +144,6 @@ void CharacterController::fixedUpdate() {
     }
 }
 
-static bool isSloped(engine::Vec2 normal) {
-    return normal.y >= kWalkableNormalY && std::fabs(normal.x) >= kFlatNormalX;
-}
-
 void CharacterController::noteContacts(const engine::Collision2D& collision) {
     if (!collision.enabled()) return;
     const bool fixed = collision.rigidbody() == nullptr;
@@ -169,7 +169,7 @@ std::optional<engine::Vec2> CharacterController::slopeUnderFeet(float direction)
         return m_around.slopeRisingRight ? m_around.slopeRisingRight : m_around.slopeRisingLeft;
     }
     // Going down: the ground just below, which drops away under a character running over the
-    // top of a ramp. The corner where two pieces of level ground meet is no slope to follow.
+    // top of a ramp. A slope found there rising ahead is one it has just climbed off.
     if (!groundCheck) return std::nullopt;
     engine::Vec2 from = transform().position().xy();
     float reach = from.y - groundCheck->transform().position().y + kSlopeReach;

@@ -124,5 +124,47 @@ TEST_F(Slopes, ACharacterClimbsOntoThePlateauWithoutTakingOffAndRunsBackDownOnTh
     }
 }
 
+TEST_F(Slopes, AJumpFromARampLeavesAsFastAsFromFlatGround) {
+    // Running along a ramp the body moves up or down with it; a jump must neither be refused
+    // for that (running up) nor weakened by it (running down).
+    struct Case {
+        const char* where;
+        float hold;
+        float start;
+        float jumpAt;
+    };
+    const Case cases[] = {
+        {"flat ground", 1.0f, 1.5f, 2.5f},
+        {"running up the ramp", 1.0f, 3.0f, 7.5f},
+        {"running down the ramp", -1.0f, 12.0f, 8.5f},
+    };
+    const Ramp& gentle = kRamps[1];
+    float flatLaunch = 0.0f;
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.where);
+        load(kPlateau, {ramp(gentle.foot, 2.0f, 10.0f, 2.0f), {"FireCharacter", item.start, surfaceAt(gentle, item.start) + 0.6f}});
+        auto* fire = character<FireController>();
+        ASSERT_NE(fire, nullptr);
+        engine.runFrames(20);
+        hold(item.hold);
+        auto passed = [&] { return (fire->transform().position().x - item.jumpAt) * item.hold > 0.0f; };
+        for (int frame = 0; frame < 120 && !passed(); ++frame) engine.step();
+        ASSERT_TRUE(passed());
+        pressJump();
+        engine.step();
+        releaseJump();
+        float launch = 0.0f;
+        for (int frame = 0; frame < 3; ++frame) {
+            engine.step();
+            launch = std::max(launch, fire->body()->velocity().y);
+        }
+        hold(0.0f);
+        if (flatLaunch == 0.0f) flatLaunch = launch;
+        EXPECT_GT(flatLaunch, 6.0f);
+        EXPECT_NEAR(launch, flatLaunch, 0.3f);
+        CharacterReferee::uninstall(&referee);
+    }
+}
+
 }  // namespace
 }  // namespace game
