@@ -7,7 +7,9 @@
 #include "game/core/ui_manager.hpp"
 #include "game/localization/localized_label.hpp"
 #include "game/mechanisms/cold_mechanisms.hpp"
+#include "game/mechanisms/level_bounds.hpp"
 #include "game/mechanisms/pickups_and_doors.hpp"
+#include "game/mechanisms/slope.hpp"
 #include "game/services/ads_demo.hpp"
 #include "game/services/ads_manager.hpp"
 #include "game/services/cross_promotion.hpp"
@@ -31,6 +33,8 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerServiceHooks(registry);
     registerSoundMasterComponents(registry);
     registerPickupAndDoorComponents(registry);
+    registerSlope(registry);
+    registerLevelBounds(registry);
     registerUiManager(registry);
     registry.add<KeepAcrossScenes>("KeepAcrossScenes");
     // Input widgets update before the session manager reads them.
