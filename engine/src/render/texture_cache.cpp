@@ -69,11 +69,19 @@ TextureCache::~TextureCache() {
 void TextureCache::releaseTexture(TextureEntry& entry) {
     if (entry.texture) SDL_DestroyTexture(entry.texture);
     entry.texture = nullptr;
+    entry.bitmap.reset();
 }
 
 void TextureCache::setTarget(SDL_Renderer* renderer) {
     for (auto& [name, entry] : m_entries) releaseTexture(entry);
     m_renderer = renderer;
+    m_software = false;
+}
+
+void TextureCache::setSoftwareTarget() {
+    for (auto& [name, entry] : m_entries) releaseTexture(entry);
+    m_renderer = nullptr;
+    m_software = true;
 }
 
 TextureEntry& TextureCache::image(std::string_view name) {
@@ -84,7 +92,21 @@ TextureEntry& TextureCache::image(std::string_view name) {
 
 TextureEntry* TextureCache::texture(std::string_view name) {
     TextureEntry& entry = image(name);
-    if (!m_renderer || !entry.surface) return nullptr;
+    if (!entry.surface) return nullptr;
+    if (m_software) {
+        if (!entry.bitmap) {
+            if (SDL_LockSurface(entry.surface) != 0) {
+                log::error("Render: cannot read sprite '{}': {}", name, SDL_GetError());
+                return nullptr;
+            }
+            entry.bitmap = std::make_unique<Bitmap>(Bitmap::fromStraight(entry.surface->pixels, entry.surface->w,
+                                                                         entry.surface->h, entry.surface->pitch));
+            SDL_UnlockSurface(entry.surface);
+            entry.serial = m_nextSerial++;
+        }
+        return &entry;
+    }
+    if (!m_renderer) return nullptr;
     if (!entry.texture) {
         entry.texture = SDL_CreateTextureFromSurface(m_renderer, entry.surface);
         if (!entry.texture) {
