@@ -19,18 +19,6 @@ std::uint32_t premultiply(std::uint32_t pixel) {
 
 }  // namespace
 
-PixelRect intersect(PixelRect a, PixelRect b) {
-    int x0 = std::max(a.x, b.x);
-    int y0 = std::max(a.y, b.y);
-    // In 64 bits: a rectangle reaching past INT_MAX must not wrap around.
-    auto right = [](const PixelRect& r) { return static_cast<long long>(r.x) + r.width; };
-    auto bottom = [](const PixelRect& r) { return static_cast<long long>(r.y) + r.height; };
-    long long x1 = std::min(right(a), right(b));
-    long long y1 = std::min(bottom(a), bottom(b));
-    if (x1 <= x0 || y1 <= y0) return {x0, y0, 0, 0};
-    return {x0, y0, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
-}
-
 Bitmap::Bitmap(int width, int height)
     : m_width(std::max(width, 0)), m_height(std::max(height, 0)),
       m_pixels(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), 0u) {}

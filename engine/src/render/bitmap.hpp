@@ -25,7 +25,19 @@ struct PixelRect {
 };
 
 /// The overlap of two rectangles; empty (zero size) when they do not overlap.
-PixelRect intersect(PixelRect a, PixelRect b);
+inline PixelRect intersect(PixelRect a, PixelRect b) {
+    // In 64 bits: a rectangle reaching past INT_MAX must not wrap around.
+    long long x0 = a.x > b.x ? a.x : b.x;
+    long long y0 = a.y > b.y ? a.y : b.y;
+    long long aRight = static_cast<long long>(a.x) + a.width;
+    long long bRight = static_cast<long long>(b.x) + b.width;
+    long long aBottom = static_cast<long long>(a.y) + a.height;
+    long long bBottom = static_cast<long long>(b.y) + b.height;
+    long long x1 = aRight < bRight ? aRight : bRight;
+    long long y1 = aBottom < bBottom ? aBottom : bBottom;
+    if (x1 <= x0 || y1 <= y0) return {static_cast<int>(x0), static_cast<int>(y0), 0, 0};
+    return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+}
 
 class Bitmap {
 public:

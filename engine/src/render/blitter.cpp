@@ -165,6 +165,22 @@ void Blitter::fillRect(PixelRect rect, Tint colour) {
     }
 }
 
+void Blitter::fillRects(std::span<const PixelRect> rects, Tint colour) {
+    if (colour.a == 0) return;
+    const std::uint32_t pixel = colour.pixel();
+    for (const PixelRect& rect : rects) {
+        PixelRect area = intersect(rect, m_clip);
+        for (int y = area.y; y < area.y + area.height; ++y) {
+            std::uint32_t* row = m_target->row(y) + area.x;
+            if (colour.opaque()) {
+                rows::fill(row, area.width, pixel);
+            } else {
+                rows::blendFill(row, area.width, pixel);
+            }
+        }
+    }
+}
+
 void Blitter::blit(const Bitmap& image, int x, int y, Tint tint) {
     blit(image, {0, 0, image.width(), image.height()}, x, y, tint);
 }

@@ -53,6 +53,8 @@ public:
     void clear(std::uint32_t pixel);
     /// Covers `rect` with the tint's colour: copied when opaque, blended otherwise.
     void fillRect(PixelRect rect, Tint colour);
+    /// fillRect() for many rectangles at once (the pixel rows of a line).
+    void fillRects(std::span<const PixelRect> rects, Tint colour);
     /// Draws `image` with its top-left pixel at (x, y), tinted, through its runs: transparent
     /// stretches are skipped and solid ones copied when the tint lets them stay solid.
     void blit(const Bitmap& image, int x, int y, Tint tint);

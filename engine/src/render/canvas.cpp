@@ -344,8 +344,7 @@ void Canvas::polyline(std::span<const Vec2> points, float width, Color color, bo
         m_log->rows.insert(m_log->rows.end(), m_rects.begin(), m_rects.end());
     }
     if (m_blitter) {
-        const Tint fill = Tint::of(color);
-        for (const PixelRect& rect : m_rects) m_blitter->fillRect(rect, fill);
+        m_blitter->fillRects(m_rects, Tint::of(color));
         return;
     }
     m_sdlRects.clear();
@@ -355,9 +354,10 @@ void Canvas::polyline(std::span<const Vec2> points, float width, Color color, bo
 }
 
 void Canvas::addSpans(const Vec2 (&corners)[4]) {
-    // Steep quads go out as columns, flat ones as rows: fewer, longer rectangles either way.
+    // Through SDL, steep quads go out as columns and flat ones as rows: fewer, longer
+    // rectangles either way. In software rows are cheaper, being contiguous in memory.
     Vec2 along = (corners[3] - corners[0]) + (corners[2] - corners[1]);
-    bool columns = std::abs(along.y) > std::abs(along.x);
+    bool columns = !m_blitter && std::abs(along.y) > std::abs(along.x);
     // With columns the same code runs on swapped axes.
     auto major = [columns](Vec2 p) { return columns ? p.x : p.y; };
     auto minor = [columns](Vec2 p) { return columns ? p.y : p.x; };
@@ -378,15 +378,24 @@ void Canvas::addSpans(const Vec2 (&corners)[4]) {
     };
     int first = pixel(low, majorLimit);
     int last = pixel(high, majorLimit) - 1;
+    // Each edge as where it starts and how far it moves across per step along.
+    struct Edge {
+        float majorA, majorB, minorA, slope;
+    };
+    Edge edges[4];
+    for (int i = 0; i < 4; ++i) {
+        Vec2 a = corners[i];
+        Vec2 b = corners[(i + 1) % 4];
+        float span = major(b) - major(a);
+        edges[i] = {major(a), major(b), minor(a), span != 0.0f ? (minor(b) - minor(a)) / span : 0.0f};
+    }
     for (int line = first; line <= last; ++line) {
         float centre = static_cast<float>(line) + 0.5f;
         float from = std::numeric_limits<float>::max();
         float to = std::numeric_limits<float>::lowest();
-        for (int edge = 0; edge < 4; ++edge) {
-            Vec2 a = corners[edge];
-            Vec2 b = corners[(edge + 1) % 4];
-            if ((major(a) <= centre) == (major(b) <= centre)) continue;
-            float crossing = minor(a) + (centre - major(a)) / (major(b) - major(a)) * (minor(b) - minor(a));
+        for (const Edge& edge : edges) {
+            if ((edge.majorA <= centre) == (edge.majorB <= centre)) continue;
+            float crossing = edge.minorA + (centre - edge.majorA) * edge.slope;
             from = std::min(from, crossing);
             to = std::max(to, crossing);
         }

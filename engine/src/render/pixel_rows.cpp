@@ -37,10 +37,10 @@ std::uint32_t over(std::uint32_t s, std::uint32_t d) {
 
 #if EMBERFROST_ROWS_SSE2
 
-// x / 255 rounded, for 16-bit lanes holding products of two bytes.
+// x / 255 rounded, for 16-bit lanes holding products of two bytes. With t = x + 128,
+// (t * 257) >> 16 equals (t + (t >> 8)) >> 8, the exact rounding mulDiv255() uses.
 inline __m128i div255(__m128i x) {
-    x = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 // Pixels as 16-bit lanes are B G R A B G R A: copy lane 3 (7) over its pixel's lanes.
@@ -75,6 +75,14 @@ inline __m128i over4(__m128i s, __m128i d) {
     dlo = div255(_mm_mullo_epi16(dlo, _mm_sub_epi16(full, alphaLanes(_mm_unpacklo_epi8(s, zero)))));
     dhi = div255(_mm_mullo_epi16(dhi, _mm_sub_epi16(full, alphaLanes(_mm_unpackhi_epi8(s, zero)))));
     return _mm_adds_epu8(s, _mm_packus_epi16(dlo, dhi));
+}
+
+inline __m128i load1(const std::uint32_t* p) {
+    return _mm_cvtsi32_si128(static_cast<int>(*p));
+}
+
+inline void store1(std::uint32_t* p, __m128i v) {
+    *p = static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
 }
 
 #endif
@@ -123,38 +131,41 @@ void fill(std::uint32_t* dst, int count, std::uint32_t pixel) {
 
 #if EMBERFROST_ROWS_SSE2
 
+// Four pixels a step, then the last one to three one at a time through the same lanes (short
+// runs are common: the soft edges of sprites, thin lines), so the results match bit for bit.
+
 void tint(std::uint32_t* dst, const std::uint32_t* src, int count, Tint t) {
     const __m128i lanes = tintLanes(t);
     int i = 0;
     for (; i + 4 <= count; i += 4) store(dst + i, mul4(load(src + i), lanes));
-    rows_portable::tint(dst + i, src + i, count - i, t);
+    for (; i < count; ++i) store1(dst + i, mul4(load1(src + i), lanes));
 }
 
 void blend(std::uint32_t* dst, const std::uint32_t* src, int count) {
     int i = 0;
     for (; i + 4 <= count; i += 4) store(dst + i, over4(load(src + i), load(dst + i)));
-    rows_portable::blend(dst + i, src + i, count - i);
+    for (; i < count; ++i) store1(dst + i, over4(load1(src + i), load1(dst + i)));
 }
 
 void blendTinted(std::uint32_t* dst, const std::uint32_t* src, int count, Tint t) {
     const __m128i lanes = tintLanes(t);
     int i = 0;
     for (; i + 4 <= count; i += 4) store(dst + i, over4(mul4(load(src + i), lanes), load(dst + i)));
-    rows_portable::blendTinted(dst + i, src + i, count - i, t);
+    for (; i < count; ++i) store1(dst + i, over4(mul4(load1(src + i), lanes), load1(dst + i)));
 }
 
 void blendFill(std::uint32_t* dst, int count, std::uint32_t pixel) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i colour = _mm_set1_epi32(static_cast<int>(pixel));
     const __m128i inverse = _mm_set1_epi16(static_cast<short>(255u - (pixel >> 24)));
-    int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        __m128i d = load(dst + i);
+    auto step = [&](__m128i d) {
         __m128i lo = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inverse));
         __m128i hi = div255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inverse));
-        store(dst + i, _mm_adds_epu8(colour, _mm_packus_epi16(lo, hi)));
-    }
-    rows_portable::blendFill(dst + i, count - i, pixel);
+        return _mm_adds_epu8(colour, _mm_packus_epi16(lo, hi));
+    };
+    int i = 0;
+    for (; i + 4 <= count; i += 4) store(dst + i, step(load(dst + i)));
+    for (; i < count; ++i) store1(dst + i, step(load1(dst + i)));
 }
 
 #else
