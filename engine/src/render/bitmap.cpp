@@ -92,11 +92,4 @@ void Bitmap::findRuns() {
     }
 }
 
-std::span<const Bitmap::Run> Bitmap::runs(int y) const {
-    if (m_rowRuns.empty() || y < 0 || y >= m_height) return {};
-    std::size_t first = m_rowRuns[static_cast<std::size_t>(y)];
-    std::size_t last = m_rowRuns[static_cast<std::size_t>(y) + 1u];
-    return {m_runs.data() + first, last - first};
-}
-
 }  // namespace engine::render_detail

@@ -75,7 +75,12 @@ public:
     void findRuns();
     bool hasRuns() const { return !m_rowRuns.empty(); }
     /// The runs of row y, left to right (empty before findRuns()).
-    std::span<const Run> runs(int y) const;
+    std::span<const Run> runs(int y) const {
+        if (m_rowRuns.empty() || y < 0 || y >= m_height) return {};
+        std::size_t first = m_rowRuns[static_cast<std::size_t>(y)];
+        std::size_t last = m_rowRuns[static_cast<std::size_t>(y) + 1u];
+        return {m_runs.data() + first, last - first};
+    }
 
 private:
     int m_width = 0;

@@ -52,6 +52,15 @@ void columns(float from, float to, int low, int high, int& first, int& end) {
 
 }  // namespace
 
+void Blitter::prefetchRow(const PixelRect& rect) const {
+    // Lines step to a new target row for every few pixels; without a hint each step waits
+    // for memory.
+    if (rect.y < 0 || rect.y >= m_target->height() || rect.x < 0 || rect.x >= m_target->width()) return;
+    const std::uint32_t* at = m_target->row(rect.y) + rect.x;
+    __builtin_prefetch(at, 1);
+    __builtin_prefetch(at + std::min(rect.width, m_target->width() - rect.x) - 1, 1);
+}
+
 struct Blitter::Shading {
     const Bitmap* image = nullptr;
     Tint tint;
@@ -168,8 +177,10 @@ void Blitter::fillRect(PixelRect rect, Tint colour) {
 void Blitter::fillRects(std::span<const PixelRect> rects, Tint colour) {
     if (colour.a == 0) return;
     const std::uint32_t pixel = colour.pixel();
-    for (const PixelRect& rect : rects) {
-        PixelRect area = intersect(rect, m_clip);
+    const std::size_t count = rects.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) prefetchRow(rects[i + kAhead]);
+        PixelRect area = intersect(rects[i], m_clip);
         for (int y = area.y; y < area.y + area.height; ++y) {
             std::uint32_t* row = m_target->row(y) + area.x;
             if (colour.opaque()) {

@@ -70,6 +70,9 @@ private:
     struct Shading;
     /// Samples row y's pixels [from, to) into the row buffer and blends them into the target.
     void shadeSpan(const Shading& shading, int y, int from, int to);
+    /// Asks for the first row of `rect` to be fetched into the cache.
+    void prefetchRow(const PixelRect& rect) const;
+    static constexpr std::size_t kAhead = 8;  // rectangles between a prefetch and its use
 
     Bitmap* m_target;
     PixelRect m_clip;

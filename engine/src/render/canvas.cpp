@@ -393,11 +393,12 @@ void Canvas::addSpans(const Vec2 (&corners)[4]) {
         float centre = static_cast<float>(line) + 0.5f;
         float from = std::numeric_limits<float>::max();
         float to = std::numeric_limits<float>::lowest();
+        // Without branches: which edges cross this line changes from line to line.
         for (const Edge& edge : edges) {
-            if ((edge.majorA <= centre) == (edge.majorB <= centre)) continue;
+            bool crosses = (edge.majorA <= centre) != (edge.majorB <= centre);
             float crossing = edge.minorA + (centre - edge.majorA) * edge.slope;
-            from = std::min(from, crossing);
-            to = std::max(to, crossing);
+            from = crosses ? std::min(from, crossing) : from;
+            to = crosses ? std::max(to, crossing) : to;
         }
         int start = pixel(from, minorLimit);
         int end = pixel(to, minorLimit);

@@ -52,9 +52,12 @@ const Bitmap* TransformCache::find(const Bitmap& image, const Key& key) {
     if (entry.copy) return entry.copy.get();
     if (inserted || previous < m_frame - 1) return nullptr;  // not asked for on consecutive frames yet
     if (previous == m_frame) return nullptr;                 // a second draw in the first frame
-    if (m_bytes > kByteBudget) {
+    const PixelRect size = copySize(key);
+    const std::size_t bytes = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) * 4u;
+    if (bytes > kByteBudget) return nullptr;
+    if (m_bytes + bytes > kByteBudget) {
         evict(m_frame);  // only what this frame has not used yet
-        if (m_bytes > kByteBudget) return nullptr;
+        if (m_bytes + bytes > kByteBudget) return nullptr;
     }
     entry.copy = std::make_unique<Bitmap>(make(image, key));
     entry.bytes = entry.copy->bytes();
@@ -62,19 +65,35 @@ const Bitmap* TransformCache::find(const Bitmap& image, const Key& key) {
     return entry.copy.get();
 }
 
-Bitmap TransformCache::make(const Bitmap& image, const Key& key) {
-    const double radians = static_cast<double>(key.angleHundredths) / 100.0 * 3.14159265358979323846 / 180.0;
-    const bool quarterTurns = key.angleHundredths % 9000 == 0;
-    const bool sideways = quarterTurns && (key.angleHundredths / 9000) % 2 != 0;
-    int width = sideways ? key.height : key.width;
-    int height = sideways ? key.width : key.height;
-    if (!quarterTurns) {
-        // The turned rectangle's bounding box, with a pixel to spare for its smooth edges.
-        double cosine = std::abs(std::cos(radians));
-        double sine = std::abs(std::sin(radians));
-        width = static_cast<int>(std::ceil(key.width * cosine + key.height * sine)) + 2;
-        height = static_cast<int>(std::ceil(key.width * sine + key.height * cosine)) + 2;
+namespace {
+
+double radiansOf(const TransformCache::Key& key) {
+    return static_cast<double>(key.angleHundredths) / 100.0 * 3.14159265358979323846 / 180.0;
+}
+
+bool quarterTurns(const TransformCache::Key& key) {
+    return key.angleHundredths % 9000 == 0;
+}
+
+}  // namespace
+
+PixelRect TransformCache::copySize(const Key& key) {
+    if (quarterTurns(key)) {
+        bool sideways = (key.angleHundredths / 9000) % 2 != 0;
+        return {0, 0, sideways ? key.height : key.width, sideways ? key.width : key.height};
     }
+    // The turned rectangle's bounding box, with a pixel to spare for its smooth edges.
+    double cosine = std::abs(std::cos(radiansOf(key)));
+    double sine = std::abs(std::sin(radiansOf(key)));
+    return {0, 0, static_cast<int>(std::ceil(key.width * cosine + key.height * sine)) + 2,
+            static_cast<int>(std::ceil(key.width * sine + key.height * cosine)) + 2};
+}
+
+Bitmap TransformCache::make(const Bitmap& image, const Key& key) {
+    const double radians = radiansOf(key);
+    const PixelRect size = copySize(key);
+    const int width = size.width;
+    const int height = size.height;
     Bitmap copy(width, height);
     const auto cosine = static_cast<float>(std::cos(radians));
     const auto sine = static_cast<float>(std::sin(radians));
@@ -94,7 +113,7 @@ Bitmap TransformCache::make(const Bitmap& image, const Key& key) {
     mapping.x1 = static_cast<float>(key.source.x + key.source.width);
     mapping.y1 = static_cast<float>(key.source.y + key.source.height);
     Blitter blitter(copy);
-    blitter.drawQuad(image, mapping, Tint{}, quarterTurns ? Blitter::Edges::Hard : Blitter::Edges::Smooth);
+    blitter.drawQuad(image, mapping, Tint{}, quarterTurns(key) ? Blitter::Edges::Hard : Blitter::Edges::Smooth);
     copy.findRuns();
     return copy;
 }

@@ -57,6 +57,8 @@ public:
 
     /// Draws the copy for `key` of `image` into a new bitmap (with its runs).
     static Bitmap make(const Bitmap& image, const Key& key);
+    /// The size of that copy: the turned rectangle's bounding box.
+    static PixelRect copySize(const Key& key);
 
 private:
     struct KeyHash {
