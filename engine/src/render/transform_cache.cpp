@@ -54,7 +54,7 @@ const Bitmap* TransformCache::find(const Bitmap& image, const Key& key) {
     if (previous == m_frame) return nullptr;                 // a second draw in the first frame
     const PixelRect size = copySize(key);
     const std::size_t bytes = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) * 4u;
-    if (bytes > kByteBudget) return nullptr;
+    if (bytes > kLargestCopy) return nullptr;
     if (m_bytes + bytes > kByteBudget) {
         evict(m_frame);  // only what this frame has not used yet
         if (m_bytes + bytes > kByteBudget) return nullptr;

@@ -35,8 +35,10 @@ public:
 
     static constexpr std::size_t kByteBudget = 48u * 1024u * 1024u;
     static constexpr std::int64_t kIdleFrames = 120;
-    /// Larger copies are not made (such an image is mostly off screen anyway).
-    static constexpr int kLargestSide = 4096;
+    /// Larger copies are not made (such an image is mostly off screen anyway): sides past
+    /// kLargestSide or more than kLargestCopy bytes. A long strip of ground still fits.
+    static constexpr int kLargestSide = 16384;
+    static constexpr std::size_t kLargestCopy = 16u * 1024u * 1024u;
 
     TransformCache() = default;
     TransformCache(const TransformCache&) = delete;
@@ -47,8 +49,8 @@ public:
     /// Starts a frame: counts frames for ageing and drops idle copies now and then.
     void beginFrame();
     /// The copy for `key` of `image`, made now when this key was also asked for in the
-    /// previous frame; null when the caller should draw directly (also for sizes outside
-    /// 1..kLargestSide). The copy's centre is where
+    /// previous frame; null when the caller should draw directly (also for copies too
+    /// large to keep). The copy's centre is where
     /// the rectangle's centre goes; it stays valid until the next beginFrame() or clear().
     const Bitmap* find(const Bitmap& image, const Key& key);
 
