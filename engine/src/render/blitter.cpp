@@ -50,16 +50,9 @@ void columns(float from, float to, int low, int high, int& first, int& end) {
     end = static_cast<int>(std::ceil(std::clamp(to - 0.5f, lowF, highF)));
 }
 
-}  // namespace
+constexpr int kRowsAhead = 6;
 
-void Blitter::prefetchRow(const PixelRect& rect) const {
-    // Lines step to a new target row for every few pixels; without a hint each step waits
-    // for memory.
-    if (rect.y < 0 || rect.y >= m_target->height() || rect.x < 0 || rect.x >= m_target->width()) return;
-    const std::uint32_t* at = m_target->row(rect.y) + rect.x;
-    __builtin_prefetch(at, 1);
-    __builtin_prefetch(at + std::min(rect.width, m_target->width() - rect.x) - 1, 1);
-}
+}  // namespace
 
 struct Blitter::Shading {
     const Bitmap* image = nullptr;
@@ -164,12 +157,13 @@ void Blitter::fillRect(PixelRect rect, Tint colour) {
     PixelRect area = intersect(rect, m_clip);
     if (area.empty()) return;
     std::uint32_t pixel = colour.pixel();
+    const int room = m_target->width() - area.x;
     for (int y = area.y; y < area.y + area.height; ++y) {
         std::uint32_t* row = m_target->row(y) + area.x;
         if (colour.opaque()) {
             rows::fill(row, area.width, pixel);
         } else {
-            rows::blendFill(row, area.width, pixel);
+            rows::blendFill(row, area.width, pixel, room);
         }
     }
 }
@@ -177,16 +171,83 @@ void Blitter::fillRect(PixelRect rect, Tint colour) {
 void Blitter::fillRects(std::span<const PixelRect> rects, Tint colour) {
     if (colour.a == 0) return;
     const std::uint32_t pixel = colour.pixel();
-    const std::size_t count = rects.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) prefetchRow(rects[i + kAhead]);
-        PixelRect area = intersect(rects[i], m_clip);
+    for (const PixelRect& rect : rects) {
+        PixelRect area = intersect(rect, m_clip);
+        const int room = m_target->width() - area.x;
         for (int y = area.y; y < area.y + area.height; ++y) {
             std::uint32_t* row = m_target->row(y) + area.x;
             if (colour.opaque()) {
                 rows::fill(row, area.width, pixel);
             } else {
-                rows::blendFill(row, area.width, pixel);
+                rows::blendFill(row, area.width, pixel, room);
+            }
+        }
+    }
+}
+
+void Blitter::fillQuad(const Vec2 (&corners)[4], Tint colour) {
+    if (colour.a == 0 || m_clip.empty()) return;
+    for (const Vec2& corner : corners) {
+        if (!std::isfinite(corner.x) || !std::isfinite(corner.y)) return;
+    }
+    // The edges from top to bottom, as where they start and how far they lean per row.
+    struct Edge {
+        float top, bottom, x, slope;
+    };
+    Edge edges[4];
+    int edgeCount = 0;
+    float levels[4];
+    for (int i = 0; i < 4; ++i) {
+        Vec2 a = corners[i];
+        Vec2 b = corners[(i + 1) % 4];
+        levels[i] = a.y;
+        if (a.y == b.y) continue;  // level edges cross no row
+        if (b.y < a.y) std::swap(a, b);
+        edges[edgeCount++] = {a.y, b.y, a.x, (b.x - a.x) / (b.y - a.y)};
+    }
+    std::sort(std::begin(levels), std::end(levels));
+    const std::uint32_t pixel = colour.pixel();
+    // Between two corners' heights the same edges cross every row: find them once per band
+    // rather than testing all four on each row.
+    for (int band = 0; band < 3; ++band) {
+        const float top = levels[band];
+        const float bottom = levels[band + 1];
+        if (!(bottom > top)) continue;
+        const Edge* crossing[4];
+        int crossingCount = 0;
+        for (int i = 0; i < edgeCount; ++i) {
+            if (edges[i].top <= top && edges[i].bottom >= bottom) crossing[crossingCount++] = &edges[i];
+        }
+        if (crossingCount < 2) continue;
+        int firstRow = 0;
+        int endRow = 0;
+        columns(top, bottom, m_clip.y, m_clip.y + m_clip.height, firstRow, endRow);
+        for (int y = firstRow; y < endRow; ++y) {
+            const float cy = static_cast<float>(y) + 0.5f;
+            if (y + kRowsAhead < endRow) {
+                // Each row of a thin line is a new cache line: ask for one a few rows ahead,
+                // or every row waits for memory in turn.
+                float ahead = crossing[0]->x + (cy + kRowsAhead - crossing[0]->top) * crossing[0]->slope;
+                int column = static_cast<int>(std::clamp(ahead, static_cast<float>(m_clip.x),
+                                                         static_cast<float>(m_clip.x + m_clip.width - 1)));
+                __builtin_prefetch(m_target->row(y + kRowsAhead) + column, 1);
+            }
+            float left = crossing[0]->x + (cy - crossing[0]->top) * crossing[0]->slope;
+            float right = left;
+            for (int i = 1; i < crossingCount; ++i) {
+                float x = crossing[i]->x + (cy - crossing[i]->top) * crossing[i]->slope;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+            int first = 0;
+            int end = 0;
+            columns(left, right, m_clip.x, m_clip.x + m_clip.width, first, end);
+            if (end <= first) continue;
+            std::uint32_t* row = m_target->row(y) + first;
+            if (colour.opaque()) {
+                rows::fill(row, end - first, pixel);
+            } else {
+                rows::blendFill(row, end - first, pixel, m_target->width() - first);
             }
         }
     }
@@ -224,14 +285,15 @@ void Blitter::blit(const Bitmap& image, PixelRect part, int x, int y, Tint tint)
             const int begin = std::max(run.begin, low);
             const int count = std::min(run.end, high) - begin;
             std::uint32_t* out = target + (left + begin);  // inside the clip, so inside the row
+            const int room = std::min(m_target->width() - (left + begin), image.width() - begin);
             if (run.solid && identity) {
                 rows::copy(out, source + begin, count);
             } else if (run.solid && tint.opaque()) {
-                rows::tint(out, source + begin, count, tint);
+                rows::tint(out, source + begin, count, tint, room);
             } else if (identity) {
-                rows::blend(out, source + begin, count);
+                rows::blend(out, source + begin, count, room);
             } else {
-                rows::blendTinted(out, source + begin, count, tint);
+                rows::blendTinted(out, source + begin, count, tint, room);
             }
         }
     }
@@ -259,10 +321,11 @@ void Blitter::shadeSpan(const Shading& shading, int y, int from, int to) {
         samples[x - from] = pixel;
     }
     std::uint32_t* target = m_target->row(y) + from;
+    const int room = m_target->width() - from;  // the sample row is as wide as the target
     if (shading.tint.identity()) {
-        rows::blend(target, samples, to - from);
+        rows::blend(target, samples, to - from, room);
     } else {
-        rows::blendTinted(target, samples, to - from, shading.tint);
+        rows::blendTinted(target, samples, to - from, shading.tint, room);
     }
 }
 

@@ -53,8 +53,12 @@ public:
     void clear(std::uint32_t pixel);
     /// Covers `rect` with the tint's colour: copied when opaque, blended otherwise.
     void fillRect(PixelRect rect, Tint colour);
-    /// fillRect() for many rectangles at once (the pixel rows of a line).
+    /// fillRect() for many rectangles at once.
     void fillRects(std::span<const PixelRect> rects, Tint colour);
+    /// Covers the quad (a segment of a thick line: convex, or at worst folded at a sharp
+    /// join) with the tint's colour. Each row is filled from its leftmost to its rightmost
+    /// edge crossing, so a fold is filled, not left open.
+    void fillQuad(const Vec2 (&corners)[4], Tint colour);
     /// Draws `image` with its top-left pixel at (x, y), tinted, through its runs: transparent
     /// stretches are skipped and solid ones copied when the tint lets them stay solid.
     void blit(const Bitmap& image, int x, int y, Tint tint);
@@ -70,9 +74,6 @@ private:
     struct Shading;
     /// Samples row y's pixels [from, to) into the row buffer and blends them into the target.
     void shadeSpan(const Shading& shading, int y, int from, int to);
-    /// Asks for the first row of `rect` to be fetched into the cache.
-    void prefetchRow(const PixelRect& rect) const;
-    static constexpr std::size_t kAhead = 8;  // rectangles between a prefetch and its use
 
     Bitmap* m_target;
     PixelRect m_clip;

@@ -326,16 +326,20 @@ void Canvas::polyline(std::span<const Vec2> points, float width, Color color, bo
         m_vertices.push_back(vertex(m_points[i] - miter * length, tint, 0.0f, 0.0f));
     }
     // Each segment's quad goes out as one rectangle per pixel row (or column): rectangles
-    // fill many times faster than long thin triangles rasterise.
+    // fill many times faster than long thin triangles rasterise. In software the blitter
+    // fills the same rows straight away.
     m_rects.clear();
+    const bool toRectangles = !m_blitter || m_log;
     std::size_t segments = loop ? count : count - 1;
     for (std::size_t s = 0; s < segments; ++s) {
         std::size_t a = 2 * s;
         std::size_t b = 2 * ((s + 1) % count);
         auto at = [&](std::size_t index) { return Vec2{m_vertices[index].position.x, m_vertices[index].position.y}; };
         const Vec2 corners[4] = {at(a), at(a + 1), at(b + 1), at(b)};
-        addSpans(corners);
+        if (toRectangles) addSpans(corners);
+        if (m_blitter) m_blitter->fillQuad(corners, Tint::of(color));
     }
+    if (m_blitter && !m_log) return;
     if (m_rects.empty()) return;
     if (m_log) {
         DrawLog::Item& item = m_log->add(DrawLog::Kind::Rows, color);
@@ -343,10 +347,7 @@ void Canvas::polyline(std::span<const Vec2> points, float width, Color color, bo
         item.count = m_rects.size();
         m_log->rows.insert(m_log->rows.end(), m_rects.begin(), m_rects.end());
     }
-    if (m_blitter) {
-        m_blitter->fillRects(m_rects, Tint::of(color));
-        return;
-    }
+    if (m_blitter) return;
     m_sdlRects.clear();
     for (const PixelRect& rect : m_rects) m_sdlRects.push_back({rect.x, rect.y, rect.width, rect.height});
     SDL_SetRenderDrawColor(m_renderer, tint.r, tint.g, tint.b, tint.a);
@@ -354,8 +355,8 @@ void Canvas::polyline(std::span<const Vec2> points, float width, Color color, bo
 }
 
 void Canvas::addSpans(const Vec2 (&corners)[4]) {
-    // Through SDL, steep quads go out as columns and flat ones as rows: fewer, longer
-    // rectangles either way. In software rows are cheaper, being contiguous in memory.
+    // Steep quads go out as columns, flat ones as rows: fewer, longer rectangles either way.
+    // (A recording in software keeps the rows the blitter fills.)
     Vec2 along = (corners[3] - corners[0]) + (corners[2] - corners[1]);
     bool columns = !m_blitter && std::abs(along.y) > std::abs(along.x);
     // With columns the same code runs on swapped axes.

@@ -6,9 +6,9 @@
 //
 // Every division by 255 is rounded exactly, so blending a fully transparent pixel leaves the
 // target as it was and a fully opaque one replaces it. On x86-64 the loops use SSE2, four
-// pixels a step and then one at a time through the same lanes; elsewhere they are plain
-// loops. Both give the same bytes. They are inline: sprite edges and thin lines make many
-// short runs, where a call and its set-up would cost as much as the pixels.
+// pixels a step; elsewhere they are plain loops. Both give the same bytes. They are inline:
+// sprite edges and thin lines make many short runs, where a call and its set-up would cost
+// as much as the pixels.
 #include "engine/core/math.hpp"
 
 #include <algorithm>
@@ -136,6 +136,36 @@ inline __m128i over4(__m128i s, __m128i d) {
     return _mm_adds_epu8(s, _mm_packus_epi16(dlo, dhi));
 }
 
+/// Lanes (pixels) 0 .. done-1 set: the part of a row's last, overlapping step of four that
+/// an earlier step already did.
+inline __m128i doneLanes(int done) {
+    return _mm_cmplt_epi32(_mm_set_epi32(3, 2, 1, 0), _mm_set1_epi32(done));
+}
+
+/// Runs `step(i)`, which returns the four new pixels at dst + i, over `count` pixels four at
+/// a time. The last one to three pixels get a step of four too, merged with what is there:
+/// reaching past them when the row has `room`, else over the last four again (keeping the
+/// lanes already done). Needs count >= 4 or room >= 4; shorter rows go one pixel at a time.
+/// (A loop over single pixels at the end of every short row costs more in branches than
+/// the pixels themselves.)
+template <typename Step>
+inline void eachFour(std::uint32_t* dst, int count, int room, Step step) {
+    int i = 0;
+    for (; i + 4 <= count; i += 4) store(dst + i, step(i));
+    if (i == count) return;
+    int at = i;
+    __m128i keep;  // lanes to leave as they are
+    if (i + 4 <= room) {
+        keep = _mm_andnot_si128(doneLanes(count - i), _mm_set1_epi32(-1));
+    } else {
+        at = count - 4;
+        keep = doneLanes(i - at);
+    }
+    const __m128i before = load(dst + at);
+    const __m128i after = step(at);
+    store(dst + at, _mm_or_si128(_mm_and_si128(keep, before), _mm_andnot_si128(keep, after)));
+}
+
 /// colour over d, with the colour's inverse alpha already in 16-bit lanes.
 inline __m128i overConstant(__m128i colour, __m128i inverse, __m128i d) {
     const __m128i zero = _mm_setzero_si128();
@@ -161,54 +191,65 @@ inline void fill(std::uint32_t* dst, int count, std::uint32_t pixel) {
 
 #if EMBERFROST_ROWS_SSE2
 
+// `room` (at least `count`) is how many pixels from dst, and from src, may be read and
+// written back unchanged; it lets a row's last few pixels go in one step of four.
+
 /// dst = src * tint (no blending: for opaque pixels under an opaque tint)
-inline void tint(std::uint32_t* dst, const std::uint32_t* src, int count, Tint t) {
+inline void tint(std::uint32_t* dst, const std::uint32_t* src, int count, Tint t, int room = 0) {
     using namespace rows_sse2;
     const __m128i lanes = tintLanes(t);
-    int i = 0;
-    for (; i + 4 <= count; i += 4) store(dst + i, mul4(load(src + i), lanes));
-    for (; i < count; ++i) store1(dst + i, mul4(load1(src + i), lanes));
+    if (count < 4 && room < 4) {
+        for (int i = 0; i < count; ++i) store1(dst + i, mul4(load1(src + i), lanes));
+        return;
+    }
+    eachFour(dst, count, room, [&](int i) { return mul4(load(src + i), lanes); });
 }
 
 /// dst = src over dst
-inline void blend(std::uint32_t* dst, const std::uint32_t* src, int count) {
+inline void blend(std::uint32_t* dst, const std::uint32_t* src, int count, int room = 0) {
     using namespace rows_sse2;
-    int i = 0;
-    for (; i + 4 <= count; i += 4) store(dst + i, over4(load(src + i), load(dst + i)));
-    for (; i < count; ++i) store1(dst + i, over4(load1(src + i), load1(dst + i)));
+    if (count < 4 && room < 4) {
+        for (int i = 0; i < count; ++i) store1(dst + i, over4(load1(src + i), load1(dst + i)));
+        return;
+    }
+    eachFour(dst, count, room, [&](int i) { return over4(load(src + i), load(dst + i)); });
 }
 
 /// dst = (src * tint) over dst
-inline void blendTinted(std::uint32_t* dst, const std::uint32_t* src, int count, Tint t) {
+inline void blendTinted(std::uint32_t* dst, const std::uint32_t* src, int count, Tint t, int room = 0) {
     using namespace rows_sse2;
     const __m128i lanes = tintLanes(t);
-    int i = 0;
-    for (; i + 4 <= count; i += 4) store(dst + i, over4(mul4(load(src + i), lanes), load(dst + i)));
-    for (; i < count; ++i) store1(dst + i, over4(mul4(load1(src + i), lanes), load1(dst + i)));
+    if (count < 4 && room < 4) {
+        for (int i = 0; i < count; ++i) store1(dst + i, over4(mul4(load1(src + i), lanes), load1(dst + i)));
+        return;
+    }
+    eachFour(dst, count, room, [&](int i) { return over4(mul4(load(src + i), lanes), load(dst + i)); });
 }
 
 /// dst = pixel over dst
-inline void blendFill(std::uint32_t* dst, int count, std::uint32_t pixel) {
+inline void blendFill(std::uint32_t* dst, int count, std::uint32_t pixel, int room = 0) {
     using namespace rows_sse2;
     const __m128i colour = _mm_set1_epi32(static_cast<int>(pixel));
     const __m128i inverse = _mm_set1_epi16(static_cast<short>(255u - (pixel >> 24)));
-    int i = 0;
-    for (; i + 4 <= count; i += 4) store(dst + i, overConstant(colour, inverse, load(dst + i)));
-    for (; i < count; ++i) store1(dst + i, overConstant(colour, inverse, load1(dst + i)));
+    if (count < 4 && room < 4) {
+        for (int i = 0; i < count; ++i) store1(dst + i, overConstant(colour, inverse, load1(dst + i)));
+        return;
+    }
+    eachFour(dst, count, room, [&](int i) { return overConstant(colour, inverse, load(dst + i)); });
 }
 
 #else
 
-inline void tint(std::uint32_t* dst, const std::uint32_t* src, int count, Tint t) {
+inline void tint(std::uint32_t* dst, const std::uint32_t* src, int count, Tint t, int = 0) {
     rows_portable::tint(dst, src, count, t);
 }
-inline void blend(std::uint32_t* dst, const std::uint32_t* src, int count) {
+inline void blend(std::uint32_t* dst, const std::uint32_t* src, int count, int = 0) {
     rows_portable::blend(dst, src, count);
 }
-inline void blendTinted(std::uint32_t* dst, const std::uint32_t* src, int count, Tint t) {
+inline void blendTinted(std::uint32_t* dst, const std::uint32_t* src, int count, Tint t, int = 0) {
     rows_portable::blendTinted(dst, src, count, t);
 }
-inline void blendFill(std::uint32_t* dst, int count, std::uint32_t pixel) {
+inline void blendFill(std::uint32_t* dst, int count, std::uint32_t pixel, int = 0) {
     rows_portable::blendFill(dst, count, pixel);
 }
 

@@ -36,33 +36,40 @@ std::vector<std::uint32_t> repeated(const auto& values, std::size_t count, std::
     return out;
 }
 
-// Lengths 0..11 cover empty rows, the one-at-a-time tails and whole steps of four.
+// Lengths 0..11 cover empty rows, rows shorter than a step of four and the last few pixels
+// after whole steps; with room past the row the fast loops may read and write back pixels
+// beyond it, which must come out unchanged.
 TEST(PixelRows, FastLoopsMatchThePlainLoops) {
+    constexpr int kRoom = 4;
     for (int count = 0; count < 12; ++count) {
-        for (std::size_t shift = 0; shift < kTargets.size(); ++shift) {
-            SCOPED_TRACE(::testing::Message() << count << " pixels, shift " << shift);
-            const auto n = static_cast<std::size_t>(count);
-            const std::vector<std::uint32_t> source = repeated(kSources, n, shift);
-            const std::vector<std::uint32_t> target = repeated(kTargets, n, shift);
-            auto fast = target;
-            auto plain = target;
-            rows::blend(fast.data(), source.data(), count);
-            rows_portable::blend(plain.data(), source.data(), count);
-            EXPECT_EQ(fast, plain) << "blend";
-            for (const Tint& tint : kTints) {
-                fast = target;
-                plain = target;
-                rows::blendTinted(fast.data(), source.data(), count, tint);
-                rows_portable::blendTinted(plain.data(), source.data(), count, tint);
-                EXPECT_EQ(fast, plain) << "blendTinted";
-                rows::tint(fast.data(), source.data(), count, tint);
-                rows_portable::tint(plain.data(), source.data(), count, tint);
-                EXPECT_EQ(fast, plain) << "tint";
-                fast = target;
-                plain = target;
-                rows::blendFill(fast.data(), count, tint.pixel());
-                rows_portable::blendFill(plain.data(), count, tint.pixel());
-                EXPECT_EQ(fast, plain) << "blendFill";
+        for (int room : {count, count + kRoom}) {
+            for (std::size_t shift = 0; shift < kTargets.size(); ++shift) {
+                SCOPED_TRACE(::testing::Message() << count << " pixels, room " << room << ", shift " << shift);
+                const auto n = static_cast<std::size_t>(count + kRoom);
+                const std::vector<std::uint32_t> source = repeated(kSources, n, shift);
+                const std::vector<std::uint32_t> target = repeated(kTargets, n, shift + 1);
+                auto fast = target;
+                auto plain = target;
+                rows::blend(fast.data(), source.data(), count, room);
+                rows_portable::blend(plain.data(), source.data(), count);
+                EXPECT_EQ(fast, plain) << "blend";
+                for (const Tint& tint : kTints) {
+                    fast = target;
+                    plain = target;
+                    rows::blendTinted(fast.data(), source.data(), count, tint, room);
+                    rows_portable::blendTinted(plain.data(), source.data(), count, tint);
+                    EXPECT_EQ(fast, plain) << "blendTinted";
+                    fast = target;
+                    plain = target;
+                    rows::tint(fast.data(), source.data(), count, tint, room);
+                    rows_portable::tint(plain.data(), source.data(), count, tint);
+                    EXPECT_EQ(fast, plain) << "tint";
+                    fast = target;
+                    plain = target;
+                    rows::blendFill(fast.data(), count, tint.pixel(), room);
+                    rows_portable::blendFill(plain.data(), count, tint.pixel());
+                    EXPECT_EQ(fast, plain) << "blendFill";
+                }
             }
         }
     }
