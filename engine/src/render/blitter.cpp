@@ -50,8 +50,6 @@ void columns(float from, float to, int low, int high, int& first, int& end) {
     end = static_cast<int>(std::ceil(std::clamp(to - 0.5f, lowF, highF)));
 }
 
-constexpr int kRowsAhead = 6;
-
 }  // namespace
 
 struct Blitter::Shading {
@@ -168,23 +166,6 @@ void Blitter::fillRect(PixelRect rect, Tint colour) {
     }
 }
 
-void Blitter::fillRects(std::span<const PixelRect> rects, Tint colour) {
-    if (colour.a == 0) return;
-    const std::uint32_t pixel = colour.pixel();
-    for (const PixelRect& rect : rects) {
-        PixelRect area = intersect(rect, m_clip);
-        const int room = m_target->width() - area.x;
-        for (int y = area.y; y < area.y + area.height; ++y) {
-            std::uint32_t* row = m_target->row(y) + area.x;
-            if (colour.opaque()) {
-                rows::fill(row, area.width, pixel);
-            } else {
-                rows::blendFill(row, area.width, pixel, room);
-            }
-        }
-    }
-}
-
 void Blitter::fillQuad(const Vec2 (&corners)[4], Tint colour) {
     if (colour.a == 0 || m_clip.empty()) return;
     for (const Vec2& corner : corners) {
@@ -224,14 +205,6 @@ void Blitter::fillQuad(const Vec2 (&corners)[4], Tint colour) {
         columns(top, bottom, m_clip.y, m_clip.y + m_clip.height, firstRow, endRow);
         for (int y = firstRow; y < endRow; ++y) {
             const float cy = static_cast<float>(y) + 0.5f;
-            if (y + kRowsAhead < endRow) {
-                // Each row of a thin line is a new cache line: ask for one a few rows ahead,
-                // or every row waits for memory in turn.
-                float ahead = crossing[0]->x + (cy + kRowsAhead - crossing[0]->top) * crossing[0]->slope;
-                int column = static_cast<int>(std::clamp(ahead, static_cast<float>(m_clip.x),
-                                                         static_cast<float>(m_clip.x + m_clip.width - 1)));
-                __builtin_prefetch(m_target->row(y + kRowsAhead) + column, 1);
-            }
             float left = crossing[0]->x + (cy - crossing[0]->top) * crossing[0]->slope;
             float right = left;
             for (int i = 1; i < crossingCount; ++i) {

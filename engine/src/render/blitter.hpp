@@ -53,8 +53,6 @@ public:
     void clear(std::uint32_t pixel);
     /// Covers `rect` with the tint's colour: copied when opaque, blended otherwise.
     void fillRect(PixelRect rect, Tint colour);
-    /// fillRect() for many rectangles at once.
-    void fillRects(std::span<const PixelRect> rects, Tint colour);
     /// Covers the quad (a segment of a thick line: convex, or at worst folded at a sharp
     /// join) with the tint's colour. Each row is filled from its leftmost to its rightmost
     /// edge crossing, so a fold is filled, not left open.
