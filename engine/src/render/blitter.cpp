@@ -67,6 +67,10 @@ struct Blitter::Shading {
     int columnLow = 0, columnHigh = 0;    // the texels a sample may read, inclusive
     int rowLow = 0, rowHigh = 0;
 
+    // An unturned, unwrapped mapping with hard edges: each row reads the same two image rows
+    // and steps evenly through them, the common case of images only scaled.
+    bool aligned = false;
+
     bool prepare(const Bitmap& source, const TextureMapping& map, Tint withTint, bool smoothEdges) {
         if (source.width() <= 0 || source.height() <= 0) return false;
         float det = map.across.cross(map.up);
@@ -91,7 +95,31 @@ struct Blitter::Shading {
         columnHigh = std::clamp(static_cast<int>(std::ceil(map.x1)) - 1, columnLow, lastColumn);
         rowLow = std::clamp(static_cast<int>(std::floor(map.y0)), 0, lastRow);
         rowHigh = std::clamp(static_cast<int>(std::ceil(map.y1)) - 1, rowLow, lastRow);
+        aligned = !smooth && !map.wrap && std::abs(dtdx) < 1e-7f;
         return true;
+    }
+
+    // `count` samples of a row at t from s = `s` on, stepping `step`: what sample() gives, with
+    // what stays the same along the row worked out once.
+    void sampleAlignedRow(float t, float s, int count, std::uint32_t* out) const {
+        const float scale = mapping.x1 - mapping.x0;
+        float y = mapping.y1 - std::clamp(t, 0.0f, 1.0f) * (mapping.y1 - mapping.y0) - 0.5f;
+        y = std::clamp(y, -2.0f, static_cast<float>(image->height()) + 1.0f);
+        // Truncating a value kept above -2 after adding 2 floors it.
+        const int top = static_cast<int>(y + 2.0f) - 2;
+        const auto wy = static_cast<std::uint32_t>((y - static_cast<float>(top)) * 256.0f + 0.5f);
+        const std::uint32_t* upper = image->row(std::clamp(top, rowLow, rowHigh));
+        const std::uint32_t* lower = image->row(std::clamp(top + 1, rowLow, rowHigh));
+        const float highest = static_cast<float>(image->width()) + 1.0f;
+        for (int i = 0; i < count; ++i) {
+            float u = std::clamp(s + dsdx * static_cast<float>(i), 0.0f, 1.0f);
+            float x = std::clamp(mapping.x0 + u * scale - 0.5f, -2.0f, highest);
+            const int left = static_cast<int>(x + 2.0f) - 2;
+            const auto wx = static_cast<std::uint32_t>((x - static_cast<float>(left)) * 256.0f + 0.5f);
+            const int c0 = std::clamp(left, columnLow, columnHigh);
+            const int c1 = std::clamp(left + 1, columnLow, columnHigh);
+            out[i] = lerpPixel(lerpPixel(upper[c0], upper[c1], wx), lerpPixel(lower[c0], lower[c1], wx), wy);
+        }
     }
 
     // The filtered, premultiplied colour at (s, t).
@@ -277,7 +305,11 @@ void Blitter::shadeSpan(const Shading& shading, int y, int from, int to) {
     const float sRow = shading.dsdy * cy + shading.s0;
     const float tRow = shading.dtdy * cy + shading.t0;
     std::uint32_t* samples = m_row.data();
-    for (int x = from; x < to; ++x) {
+    if (shading.aligned) {
+        const float first = static_cast<float>(from) + 0.5f;
+        shading.sampleAlignedRow(tRow + shading.dtdx * first, sRow + shading.dsdx * first, to - from, samples);
+    }
+    for (int x = shading.aligned ? to : from; x < to; ++x) {
         const float cx = static_cast<float>(x) + 0.5f;
         const float s = sRow + shading.dsdx * cx;
         const float t = tRow + shading.dtdx * cx;

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -246,6 +248,72 @@ TEST_F(SmallFrame, QuadsCoverThePixelsWhoseCentresTheyCover) {
     EXPECT_EQ(frame.at(1, 1), argb(255, 128, 0, 127));
     EXPECT_EQ(frame.at(2, 2), argb(255, 128, 0, 127));
     EXPECT_EQ(frame.at(3, 1), kBack);
+}
+
+// Scaling is bilinear filtering with the edge texels repeated: checked against the formula,
+// in floating point, for a small image stretched unevenly and placed off the pixel grid.
+TEST(ScaledImages, FilterLikeTheFormula) {
+    const std::uint32_t pixels[] = {argb(255, 255, 0, 0),   argb(255, 0, 255, 0),   argb(255, 0, 0, 255),
+                                    argb(255, 250, 250, 10), argb(255, 10, 100, 200), argb(255, 30, 30, 30)};
+    Bitmap image = Bitmap::fromStraight(pixels, 3, 2, 12);
+    struct Case {
+        const char* name;
+        float x0, y0, x1, y1;  // the part of the image
+        Vec2 at;               // where its top-left corner goes
+        Vec2 size;
+    };
+    const Case cases[] = {
+        {"the whole image, stretched", 0, 0, 3, 2, {0.3f, 0.6f}, {7.4f, 4.7f}},
+        {"squeezed", 0, 0, 3, 2, {1.0f, 1.0f}, {2.2f, 1.6f}},
+        {"a part, not bleeding into the rest", 1, 0, 2, 2, {0.0f, 0.0f}, {5.0f, 6.0f}},
+    };
+    auto channel = [](std::uint32_t p, int shift) { return static_cast<float>((p >> shift) & 0xFFu); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bitmap frame(12, 10);
+        Blitter blitter(frame);
+        TextureMapping mapping;
+        mapping.origin = {c.at.x, c.at.y + c.size.y};
+        mapping.across = {c.size.x, 0.0f};
+        mapping.up = {0.0f, -c.size.y};
+        mapping.x0 = c.x0;
+        mapping.y0 = c.y0;
+        mapping.x1 = c.x1;
+        mapping.y1 = c.y1;
+        blitter.drawQuad(image, mapping, Tint{}, Blitter::Edges::Hard);
+        int drawn = 0;
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = 0; x < frame.width(); ++x) {
+                const float s = (static_cast<float>(x) + 0.5f - c.at.x) / c.size.x;
+                const float t = (static_cast<float>(y) + 0.5f - c.at.y) / c.size.y;
+                const bool inside = s >= 0 && s < 1 && t >= 0 && t < 1;
+                if (!inside) {
+                    EXPECT_EQ(frame.at(x, y), 0u) << x << ", " << y;
+                    continue;
+                }
+                ++drawn;
+                auto texel = [&](float at, float low, float high) {
+                    return std::clamp(at, low + 0.5f, high - 0.5f) - 0.5f;
+                };
+                const float tx = texel(c.x0 + s * (c.x1 - c.x0), c.x0, c.x1);
+                const float ty = texel(c.y0 + t * (c.y1 - c.y0), c.y0, c.y1);
+                const int cx = static_cast<int>(std::floor(tx));
+                const int cy = static_cast<int>(std::floor(ty));
+                const float fx = tx - static_cast<float>(cx);
+                const float fy = ty - static_cast<float>(cy);
+                const int cx1 = std::min(cx + 1, static_cast<int>(c.x1) - 1);
+                const int cy1 = std::min(cy + 1, static_cast<int>(c.y1) - 1);
+                for (int shift : {0, 8, 16, 24}) {
+                    const float top = channel(image.at(cx, cy), shift) * (1 - fx) + channel(image.at(cx1, cy), shift) * fx;
+                    const float bottom =
+                        channel(image.at(cx, cy1), shift) * (1 - fx) + channel(image.at(cx1, cy1), shift) * fx;
+                    const float expected = top * (1 - fy) + bottom * fy;
+                    EXPECT_NEAR(channel(frame.at(x, y), shift), expected, 2.5f) << x << ", " << y << " bits " << shift;
+                }
+            }
+        }
+        EXPECT_GT(drawn, 0);
+    }
 }
 
 TEST(TransformCopies, TurnAndMirrorAsTheScreenShowsThem) {
