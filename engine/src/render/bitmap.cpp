@@ -24,16 +24,24 @@ Bitmap::Bitmap(int width, int height)
       m_pixels(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), 0u) {}
 
 Bitmap Bitmap::fromStraight(const void* pixels, int width, int height, int pitch) {
-    Bitmap bitmap(width, height);
-    if (!pixels) return bitmap;
-    for (int y = 0; y < bitmap.m_height; ++y) {
-        const auto* source = static_cast<const std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch;
-        std::uint32_t* target = bitmap.row(y);
-        std::memcpy(target, source, static_cast<std::size_t>(bitmap.m_width) * sizeof(std::uint32_t));
-        for (int x = 0; x < bitmap.m_width; ++x) target[x] = premultiply(target[x]);
-    }
-    bitmap.findRuns();
+    Bitmap bitmap;
+    bitmap.assignStraight(pixels, width, height, pitch);
     return bitmap;
+}
+
+void Bitmap::assignStraight(const void* pixels, int width, int height, int pitch) {
+    m_width = std::max(width, 0);
+    m_height = std::max(height, 0);
+    m_pixels.assign(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), 0u);
+    if (pixels) {
+        for (int y = 0; y < m_height; ++y) {
+            const auto* source = static_cast<const std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch;
+            std::uint32_t* target = row(y);
+            std::memcpy(target, source, static_cast<std::size_t>(m_width) * sizeof(std::uint32_t));
+            for (int x = 0; x < m_width; ++x) target[x] = premultiply(target[x]);
+        }
+    }
+    findRuns();
 }
 
 std::uint32_t Bitmap::at(int x, int y) const {

@@ -59,6 +59,8 @@ public:
 
     /// Premultiplies straight-alpha ARGB8888 pixels (`pitch` bytes per row) and finds the runs.
     static Bitmap fromStraight(const void* pixels, int width, int height, int pitch);
+    /// The same into this bitmap, reusing its memory (a text that changes every frame).
+    void assignStraight(const void* pixels, int width, int height, int pitch);
 
     int width() const { return m_width; }
     int height() const { return m_height; }

@@ -62,6 +62,9 @@ private:
         std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
     };
     TextureEntry& load(std::string_view name);
+    /// Turns the entry's surface into its bitmap, in `reuse` when given. False (logged) when
+    /// the surface cannot be read.
+    bool makeBitmap(std::string_view name, TextureEntry& entry, std::unique_ptr<Bitmap> reuse);
     TextureEntry& placeholder(std::string_view name, std::string_view why);
     void releaseTexture(TextureEntry& entry);
 
