@@ -24,8 +24,30 @@ inline std::uint32_t scalePixel(std::uint32_t pixel, std::uint32_t amount) {
 }
 
 float fraction(float value) {
+    if (!std::isfinite(value)) return 0.0f;
     float f = value - std::floor(value);
     return f >= 1.0f ? 0.0f : f;
+}
+
+// Like std::clamp, but NaN comes out as `low`: sample positions are converted to indices.
+inline float clampSafely(float value, float low, float high) {
+    return value >= low ? (value <= high ? value : high) : low;
+}
+
+// floor (or ceil) of `value` as an index in [low, high]; clamped as a float first, so that
+// any value converts safely.
+int indexOf(float value, bool up, int low, int high) {
+    float kept = clampSafely(value, static_cast<float>(low), static_cast<float>(high));
+    return std::clamp(static_cast<int>(up ? std::ceil(kept) : std::floor(kept)), low, high);
+}
+
+// First and end column of the pixels whose centres lie in [from, to), inside [low, high).
+// The bounds may be huge, infinite or NaN (an empty range then).
+void columns(float from, float to, int low, int high, int& first, int& end) {
+    float lowF = static_cast<float>(low);
+    float highF = static_cast<float>(high);
+    first = static_cast<int>(std::ceil(clampSafely(from - 0.5f, lowF, highF)));
+    end = static_cast<int>(std::ceil(clampSafely(to - 0.5f, lowF, highF)));
 }
 
 // Narrows [from, to), the pixel-centre x positions of a row, to where lo <= v0 + x * dv < hi.
@@ -39,15 +61,6 @@ void narrow(float v0, float dv, float lo, float hi, float& from, float& to) {
     if (dv < 0.0f) std::swap(a, b);
     from = std::max(from, a);
     to = std::min(to, b);
-}
-
-// First and end column of the pixels whose centres lie in [from, to), inside [low, high).
-void columns(float from, float to, int low, int high, int& first, int& end) {
-    // Clamped as floats first: the bounds may be huge or infinite.
-    float lowF = static_cast<float>(low);
-    float highF = static_cast<float>(high);
-    first = static_cast<int>(std::ceil(std::clamp(from - 0.5f, lowF, highF)));
-    end = static_cast<int>(std::ceil(std::clamp(to - 0.5f, lowF, highF)));
 }
 
 }  // namespace
@@ -75,7 +88,11 @@ struct Blitter::Shading {
         if (source.width() <= 0 || source.height() <= 0) return false;
         float det = map.across.cross(map.up);
         if (!std::isfinite(det) || std::abs(det) < 1e-6f) return false;
-        if (!(map.x1 > map.x0) || !(map.y1 > map.y0)) return false;
+        if (!std::isfinite(map.origin.x) || !std::isfinite(map.origin.y)) return false;
+        if (!(map.x1 > map.x0) || !(map.y1 > map.y0) || !std::isfinite(map.x1 - map.x0) ||
+            !std::isfinite(map.y1 - map.y0)) {
+            return false;
+        }
         image = &source;
         tint = withTint;
         mapping = map;
@@ -91,20 +108,20 @@ struct Blitter::Shading {
         offset = {fraction(map.offset.x), fraction(map.offset.y)};
         int lastColumn = source.width() - 1;
         int lastRow = source.height() - 1;
-        columnLow = std::clamp(static_cast<int>(std::floor(map.x0)), 0, lastColumn);
-        columnHigh = std::clamp(static_cast<int>(std::ceil(map.x1)) - 1, columnLow, lastColumn);
-        rowLow = std::clamp(static_cast<int>(std::floor(map.y0)), 0, lastRow);
-        rowHigh = std::clamp(static_cast<int>(std::ceil(map.y1)) - 1, rowLow, lastRow);
+        columnLow = indexOf(map.x0, false, 0, lastColumn);
+        columnHigh = std::max(indexOf(map.x1, true, 0, lastColumn + 1) - 1, columnLow);
+        rowLow = indexOf(map.y0, false, 0, lastRow);
+        rowHigh = std::max(indexOf(map.y1, true, 0, lastRow + 1) - 1, rowLow);
         aligned = !smooth && !map.wrap && std::abs(dtdx) < 1e-7f;
         return true;
     }
 
-    // `count` samples of a row at t from s = `s` on, stepping `step`: what sample() gives, with
-    // what stays the same along the row worked out once.
+    // `count` samples of a row at t, from s = `s` on in steps of dsdx: what sample() gives,
+    // with what stays the same along the row worked out once.
     void sampleAlignedRow(float t, float s, int count, std::uint32_t* out) const {
         const float scale = mapping.x1 - mapping.x0;
-        float y = mapping.y1 - std::clamp(t, 0.0f, 1.0f) * (mapping.y1 - mapping.y0) - 0.5f;
-        y = std::clamp(y, -2.0f, static_cast<float>(image->height()) + 1.0f);
+        float y = mapping.y1 - clampSafely(t, 0.0f, 1.0f) * (mapping.y1 - mapping.y0) - 0.5f;
+        y = clampSafely(y, -2.0f, static_cast<float>(image->height()) + 1.0f);
         // Truncating a value kept above -2 after adding 2 floors it.
         const int top = static_cast<int>(y + 2.0f) - 2;
         const auto wy = static_cast<std::uint32_t>((y - static_cast<float>(top)) * 256.0f + 0.5f);
@@ -112,8 +129,8 @@ struct Blitter::Shading {
         const std::uint32_t* lower = image->row(std::clamp(top + 1, rowLow, rowHigh));
         const float highest = static_cast<float>(image->width()) + 1.0f;
         for (int i = 0; i < count; ++i) {
-            float u = std::clamp(s + dsdx * static_cast<float>(i), 0.0f, 1.0f);
-            float x = std::clamp(mapping.x0 + u * scale - 0.5f, -2.0f, highest);
+            float u = clampSafely(s + dsdx * static_cast<float>(i), 0.0f, 1.0f);
+            float x = clampSafely(mapping.x0 + u * scale - 0.5f, -2.0f, highest);
             const int left = static_cast<int>(x + 2.0f) - 2;
             const auto wx = static_cast<std::uint32_t>((x - static_cast<float>(left)) * 256.0f + 0.5f);
             const int c0 = std::clamp(left, columnLow, columnHigh);
@@ -131,8 +148,8 @@ struct Blitter::Shading {
         float x = mapping.x0 + s * (mapping.x1 - mapping.x0) - 0.5f;
         float y = mapping.y1 - t * (mapping.y1 - mapping.y0) - 0.5f;
         // Kept near the image, so that the conversions below stay in range.
-        x = std::clamp(x, -2.0f, static_cast<float>(image->width()) + 1.0f);
-        y = std::clamp(y, -2.0f, static_cast<float>(image->height()) + 1.0f);
+        x = clampSafely(x, -2.0f, static_cast<float>(image->width()) + 1.0f);
+        y = clampSafely(y, -2.0f, static_cast<float>(image->height()) + 1.0f);
         float left = std::floor(x);
         float top = std::floor(y);
         auto wx = static_cast<std::uint32_t>((x - left) * 256.0f + 0.5f);
