@@ -5,6 +5,8 @@
 #include "game/core/scene_singleton.hpp"
 #include "game/core/ui_manager.hpp"
 #include "game/mechanisms/pickups_and_doors.hpp"
+#include "game/meta/random_tip.hpp"
+#include "game/meta/text_data.hpp"
 #include "game/session/game_manager.hpp"
 #include "game/session/swap_button.hpp"
 
@@ -16,6 +18,8 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerGameManager(registry);
     registerPickupAndDoorComponents(registry);
     registerUiManager(registry);
+    registerTextData(registry);
+    registerRandomTip(registry);
     registry.add<KeepAcrossScenes>("KeepAcrossScenes");
     // Input widgets update before the session manager reads them.
     registry.add<SwapButton>("SwapButton").order(-100).operation("Press", &SwapButton::press).operation("Release", &SwapButton::release);
