@@ -2,6 +2,8 @@
 
 #include "game/characters/character_controller.hpp"
 #include "game/core/audio_manager.hpp"
+#include "game/core/focus_ring.hpp"
+#include "game/core/page_focus.hpp"
 #include "game/core/scene_singleton.hpp"
 #include "game/core/ui_manager.hpp"
 #include "game/mechanisms/pickups_and_doors.hpp"
@@ -18,6 +20,8 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerGameManager(registry);
     registerPickupAndDoorComponents(registry);
     registerUiManager(registry);
+    registerFocusRing(registry);
+    registerPageFocus(registry);
     registerTextData(registry);
     registerRandomTip(registry);
     registry.add<KeepAcrossScenes>("KeepAcrossScenes");

@@ -15,6 +15,7 @@
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 #include "packages/camera2d/camera_follower.hpp"
+#include "packages/lives/lives_manager.hpp"
 #include "packages/tween/tween.hpp"
 
 namespace game {
@@ -202,6 +203,7 @@ engine::Vec3 GameManager::worldPositionKeyIce() const { return anchorPosition(ke
 void registerGameManager(engine::ComponentRegistry& registry) {
     registry.add<GameManager>("GameManager")
         .field("fire", &GameManager::fire)
+        .field("livesManager", &GameManager::livesManager)
         .field("btnSwap", &GameManager::btnSwap)
         .field("starSlider", &GameManager::starSlider)
         .field("textlv", &GameManager::textlv)

@@ -19,12 +19,17 @@ class Slider;
 class Text;
 }  // namespace engine
 
+namespace packages {
+class LivesManager;
+}
+
 namespace game {
 
 class GameManager : public SceneSingleton<GameManager>, public CharacterReferee {
 public:
     // Scene settings.
     bool fire = true;  // true: the fire character is controlled
+    engine::Ref<packages::LivesManager> livesManager;  // the stamina store
     engine::Ref<SwapButton> btnSwap;
     engine::Ref<engine::Slider> starSlider;
     engine::Ref<engine::Text> textlv;          // the level title, slides away
