@@ -3,12 +3,14 @@
 #include "game/characters/character_controller.hpp"
 #include "game/core/audio_manager.hpp"
 #include "game/core/focus_ring.hpp"
+#include "game/core/loading_scene_manager.hpp"
 #include "game/core/page_focus.hpp"
 #include "game/core/scene_singleton.hpp"
 #include "game/core/ui_manager.hpp"
 #include "game/mechanisms/pickups_and_doors.hpp"
 #include "game/meta/random_tip.hpp"
 #include "game/meta/text_data.hpp"
+#include "game/services/toast_manager.hpp"
 #include "game/session/game_manager.hpp"
 #include "game/session/swap_button.hpp"
 
@@ -22,6 +24,8 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerUiManager(registry);
     registerFocusRing(registry);
     registerPageFocus(registry);
+    registerLoadingSceneManager(registry);
+    registerToastMgr(registry);
     registerTextData(registry);
     registerRandomTip(registry);
     registry.add<KeepAcrossScenes>("KeepAcrossScenes");
