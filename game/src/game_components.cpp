@@ -8,7 +8,9 @@
 #include "game/core/scene_singleton.hpp"
 #include "game/core/ui_manager.hpp"
 #include "game/mechanisms/pickups_and_doors.hpp"
+#include "game/meta/home_placeholder.hpp"
 #include "game/meta/random_tip.hpp"
+#include "game/meta/scene_timers.hpp"
 #include "game/meta/text_data.hpp"
 #include "game/services/toast_manager.hpp"
 #include "game/session/game_manager.hpp"
@@ -28,6 +30,8 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerToastMgr(registry);
     registerTextData(registry);
     registerRandomTip(registry);
+    registerHomePlaceholder(registry);
+    registerSceneTimers(registry);
     registry.add<KeepAcrossScenes>("KeepAcrossScenes");
     // Input widgets update before the session manager reads them.
     registry.add<SwapButton>("SwapButton").order(-100).operation("Press", &SwapButton::press).operation("Release", &SwapButton::release);

@@ -41,7 +41,10 @@ void LoadingSceneManager::loadScene(std::string sceneToLoad, std::string page) {
         engine::log::error("LoadingSceneManager: no engine is running");
         return;
     }
-    if (engine->loadScene(kLoadingScreenSceneName)) return;
+    if (engine->hasScene(kLoadingScreenSceneName)) {
+        engine->loadScene(kLoadingScreenSceneName);
+        return;
+    }
     // A build without a loading screen still gets where it is going.
     engine::log::warn("LoadingSceneManager: no loading screen; loading '{}' directly", s_sceneToLoad);
     std::string why;

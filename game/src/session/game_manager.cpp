@@ -508,13 +508,20 @@ void GameManager::btnNext() {
         SceneChanges::loadScene(std::string(kHomeScene), "");
         return;
     }
+    const std::string next = getSceneIndex(level + 1);
+    if (!engine().hasScene(next)) {
+        // Not charged for a level this build does not have yet.
+        engine::log::warn("GameManager: {} is not in this build; going home", next);
+        SceneChanges::loadScene(std::string(kHomeScene), "");
+        return;
+    }
     if (!takeStamina(GameConfig::kStaminaCost)) {
         ToastMgr::show(kNoStamina);
         return;
     }
     postCoinUpdate(this);
     engine::log::info("GameManager: {}", config.currentScene());
-    config.setCurrentScene(getSceneIndex(level + 1));
+    config.setCurrentScene(next);
     config.setCurrentLevel(level + 1);
     config.setCurrentLevelId(level + 1);
     if (!SceneChanges::isLoading()) SceneChanges::loadScene(config.currentScene(), "");

@@ -386,6 +386,7 @@ TEST_F(LevelPagesTest, ExtraRewardPaysOnceAfterTheVictory) {
 }
 
 TEST_F(LevelPagesTest, NextTakesStaminaAndGoesToTheNextLevel) {
+    engine.addScene("Forest2", [](engine::Scene&, std::string&) { return true; });
     manager->pVic();
     waitForVictoryPage();
     ASSERT_EQ(lives(), 5);
@@ -406,6 +407,7 @@ TEST_F(LevelPagesTest, NextTakesStaminaAndGoesToTheNextLevel) {
 }
 
 TEST_F(LevelPagesTest, NextWithoutStaminaStaysOnTheVictoryPage) {
+    engine.addScene("Forest2", [](engine::Scene&, std::string&) { return true; });
     manager->pVic();
     waitForVictoryPage();
     ASSERT_TRUE(stamina->consumeLives(5));
@@ -430,6 +432,16 @@ TEST_F(LevelPagesTest, NextAfterTheLastLevelGoesHomeForFree) {
     EXPECT_EQ(LoadingSceneManager::sceneToLoad(), "Home");
     EXPECT_EQ(config.currentLevel(), 70);
     EXPECT_EQ(config.currentScene(), "Desert20");
+}
+
+TEST_F(LevelPagesTest, NextToALevelThisBuildLacksGoesHomeUncharged) {
+    manager->pVic();
+    waitForVictoryPage();
+    manager->btnNext();
+    engine.step();
+    EXPECT_EQ(LoadingSceneManager::sceneToLoad(), "Home");
+    EXPECT_EQ(lives(), 5);
+    EXPECT_EQ(GameConfig(*store).currentLevel(), 1);
 }
 
 TEST_F(LevelPagesTest, ReplayAndHomeLeaveWithTimeRunning) {

@@ -75,6 +75,7 @@ TEST_F(LevelTemplate, EveryButtonReachesAnOperationAndOnlyPageButtonsTakeFocus) 
 
 TEST_F(LevelTemplate, PagesOpenAndCloseWithTheirClipsWhilePaused) {
     ASSERT_NE(level, nullptr);
+    UIManager::pageOpen.clear();
     engine::GameObject* copy = engine.instantiate(*level);
     ASSERT_NE(copy, nullptr);
     engine.step();
