@@ -11,9 +11,8 @@ namespace game {
 namespace {
 
 void showRing(engine::GameObject& object, bool shown) {
-    for (engine::Graphic* graphic : object.getComponents<engine::Graphic>()) {
-        if (graphic->enabled() != shown) graphic->setEnabled(shown);
-    }
+    engine::Graphic* graphic = object.getComponent<engine::Graphic>();
+    if (graphic && graphic->enabled() != shown) graphic->setEnabled(shown);
 }
 
 }  // namespace

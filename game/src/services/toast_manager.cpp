@@ -66,7 +66,12 @@ void ToastMgr::displaySponsor(std::function<void(bool)> callBack) {
         return;
     }
     panelSponsor->setActive(true);
-    invoke("DeActiveSponsor", kSponsorSeconds);
+    startRoutine(hideSponsorLater());
+}
+
+engine::Routine ToastMgr::hideSponsorLater() {
+    co_await engine::waitSeconds(kSponsorSeconds);
+    deActiveSponsor();
 }
 
 void ToastMgr::deActiveSponsor() {

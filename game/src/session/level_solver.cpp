@@ -30,6 +30,10 @@ void LevelSolverWorld::frame() {
         input.setMouseButton(engine::MouseButton::Left, m_clickFramesLeft == 2);
         --m_clickFramesLeft;
     }
+    if (m_keyFramesLeft > 0) {
+        engine::Input::of(*m_engine).setKey(static_cast<engine::Key>(m_key), m_keyFramesLeft == 2);
+        --m_keyFramesLeft;
+    }
     GameManager* manager = GameManager::tryInstance();
     SwapButton* button = manager ? manager->btnSwap.get() : nullptr;
     if (!button) return;
@@ -88,6 +92,21 @@ bool LevelSolverWorld::clickButton(std::string_view name) {
         // The front end hands the UI mouse positions on the logical screen (y up), as here.
         m_clickAt = rect->screenPoint({0.5f, 0.5f});
         m_clickFramesLeft = 2;
+        return true;
+    }
+    return false;
+}
+
+bool LevelSolverWorld::tapKey(std::string_view name) {
+    if (m_keyFramesLeft > 0) return false;
+    using engine::Key;
+    static constexpr std::pair<std::string_view, Key> kKeys[] = {
+        {"Up", Key::UpArrow}, {"Down", Key::DownArrow}, {"Left", Key::LeftArrow}, {"Right", Key::RightArrow},
+        {"Enter", Key::Enter}, {"Space", Key::Space}, {"P", Key::P}, {"Escape", Key::Escape}};
+    for (const auto& [keyName, key] : kKeys) {
+        if (keyName != name) continue;
+        m_key = static_cast<int>(key);
+        m_keyFramesLeft = 2;
         return true;
     }
     return false;

@@ -35,6 +35,13 @@ bool parseCondition(std::string_view text, SolutionCommand& command) {
 
 }  // namespace
 
+bool isKeyName(std::string_view name) {
+    for (std::string_view known : kSolutionKeys) {
+        if (known == name) return true;
+    }
+    return false;
+}
+
 std::optional<SolutionScript> SolutionScript::parse(std::string_view text, std::string_view sourceName, std::string& error) {
     using Kind = SolutionCommand::Kind;
     SolutionScript script;
@@ -70,12 +77,15 @@ std::optional<SolutionScript> SolutionScript::parse(std::string_view text, std::
             at = command.text.find_first_not_of(" \t", at);
             return at == std::string::npos ? std::string() : command.text.substr(at);
         };
-        const bool pageCommand = verb == "click" || (verb == "wait" && parts.size() >= 2 &&
+        const bool pageCommand = verb == "click" || verb == "key" || (verb == "wait" && parts.size() >= 2 &&
                                                      (parts[1] == "page" || parts[1] == "scene" || parts[1] == "real"));
-        if (expectSeen && !pageCommand) return bad("only page commands (click, wait page/scene/real) may follow 'expect win'");
+        if (expectSeen && !pageCommand) return bad("only page commands (click, key, wait page/scene/real) may follow 'expect win'");
         if (verb == "click" && parts.size() >= 2) {
             command.kind = Kind::Click;
             command.name = rest(1);
+        } else if (verb == "key" && parts.size() == 2 && isKeyName(parts[1])) {
+            command.kind = Kind::Key;
+            command.name = parts[1];
         } else if (verb == "wait" && parts.size() >= 3 && (parts[1] == "page" || parts[1] == "scene")) {
             command.kind = parts[1] == "page" ? Kind::WaitPage : Kind::WaitScene;
             command.name = rest(2);
@@ -148,7 +158,7 @@ bool SolutionRunner::conditionHolds(const SolutionCommand& command) const {
 
 bool SolutionRunner::onRealTime(const SolutionCommand& command) {
     using Kind = SolutionCommand::Kind;
-    return command.kind == Kind::Click || command.kind == Kind::WaitPage || command.kind == Kind::WaitScene ||
+    return command.kind == Kind::Click || command.kind == Kind::Key || command.kind == Kind::WaitPage || command.kind == Kind::WaitScene ||
            command.kind == Kind::WaitReal;
 }
 
@@ -227,6 +237,9 @@ SolutionRunner::Status SolutionRunner::update() {
             break;
         case Kind::Click:
             done = m_world->clickButton(command.name);
+            break;
+        case Kind::Key:
+            done = m_world->tapKey(command.name);
             break;
         case Kind::WaitPage:
             done = m_world->page() == command.name;

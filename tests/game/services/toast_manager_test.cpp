@@ -66,5 +66,21 @@ TEST_F(ToastTest, WithoutAPanelTheMessageIsLoggedAndNothingElseHappens) {
     EXPECT_TRUE(capture.contains("no toast panel in this scene: 金币不足", engine::LogLevel::Warning));
 }
 
+TEST_F(ToastTest, TheSponsorNoteShowsForOneAndAHalfSecondsOfGameTime) {
+    engine::GameObject& sponsor = engine.createObject("Sponsor");
+    sponsor.setActive(false);
+    toasts->panelSponsor = &sponsor;
+    bool called = false;
+    ToastMgr::showSponsor([&called](bool) { called = true; });
+    engine.step();
+    EXPECT_TRUE(sponsor.activeSelf());
+    engine.runFrames(80);
+    EXPECT_TRUE(sponsor.activeSelf());
+    engine.runFrames(20);
+    EXPECT_FALSE(sponsor.activeSelf());
+    EXPECT_FALSE(called);  // kept, never called
+    EXPECT_TRUE(toasts->callBackSponsor);
+}
+
 }  // namespace
 }  // namespace game

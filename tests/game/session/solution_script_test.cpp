@@ -130,6 +130,7 @@ TEST(SolutionScript, BadLinesNameTheLine) {
         {"expect win stars 4", "s.solution:1: stars are 0 to 3"},
         {"expect win stars 3\nright", "s.solution:2: only page commands"},
         {"click\nexpect win stars 3", "s.solution:1: cannot read 'click'"},
+        {"key Home\nexpect win stars 3", "s.solution:1: cannot read 'key Home'"},
         {"expect win stars 3\nwait real soon", "s.solution:2: 'wait real' takes seconds"},
     };
     for (const Case& item : cases) {

@@ -1,5 +1,5 @@
 #pragma once
-// Keyboard and gamepad focus made visible: an image (a rim) on a child of a button, drawn
+// Keyboard and gamepad focus made visible: the image (a rim) on a child of a button, drawn
 // only while that button holds the focus that keys or a gamepad moved there.
 #include "engine/core/component.hpp"
 

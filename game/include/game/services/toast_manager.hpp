@@ -40,6 +40,7 @@ public:
 
 private:
     engine::Routine hideLater();
+    engine::Routine hideSponsorLater();
     void displaySponsor(std::function<void(bool)> callBack);
 
     engine::RoutineHandle m_hide;

@@ -28,6 +28,7 @@ public:
     int stars() const override;
     double time() const override;
     bool clickButton(std::string_view name) override;
+    bool tapKey(std::string_view name) override;
     std::string page() const override;
     std::string scene() const override;
     double realTime() const override;
@@ -37,6 +38,8 @@ private:
     int m_swapFramesLeft = 0;
     int m_clickFramesLeft = 0;  // 2: press next frame, 1: release next frame
     engine::Vec2 m_clickAt;     // window pixels
+    int m_keyFramesLeft = 0;    // as the click
+    int m_key = 0;              // engine::Key
 };
 
 }  // namespace game

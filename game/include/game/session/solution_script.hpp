@@ -21,8 +21,9 @@
 // never hangs on a paused game.
 //
 // Page commands, timed in real seconds since pages stop the game's clock: `click NAME` (waits
-// until a button of that object name is shown and usable, then clicks its centre), `wait page
-// NAME` (the page switcher shows that page), `wait scene NAME` (that scene runs), `wait real N`.
+// until a button of that object name is shown and usable, then clicks its centre), `key NAME`
+// (taps a key: Up, Down, Left, Right, Enter, Space, P, Escape), `wait page NAME` (the page
+// switcher shows that page), `wait scene NAME` (that scene runs), `wait real N`.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +57,8 @@ public:
     /// Starts a click on the shown, usable button with this object name; false when there is
     /// none yet (or a click is still under way).
     virtual bool clickButton(std::string_view /*name*/) { return false; }
+    /// Starts a tap of a key by name; false while another tap is under way.
+    virtual bool tapKey(std::string_view /*name*/) { return false; }
     /// The page the page switcher shows.
     virtual std::string page() const { return {}; }
     /// The running scene.
@@ -65,18 +68,22 @@ public:
 };
 
 struct SolutionCommand {
-    enum class Kind { Control, Move, Jump, WaitSeconds, WaitUntil, Timeout, ExpectWin, Click, WaitPage, WaitScene, WaitReal };
+    enum class Kind { Control, Move, Jump, WaitSeconds, WaitUntil, Timeout, ExpectWin, Click, Key, WaitPage, WaitScene, WaitReal };
     enum class Condition { None, XAbove, XBelow, YAbove, YBelow, Grounded, Won };
     Kind kind = Kind::Move;
     int line = 0;
     std::string text;         // the command as written, for messages
-    std::string name;         // Click, WaitPage, WaitScene: the button, page or scene
+    std::string name;         // Click, Key, WaitPage, WaitScene: the button, key, page or scene
     Character character = Character::Fire;
     float horizontal = 0.0f;  // Move: -1, 0 or 1
     Condition condition = Condition::None;
     float value = 0.0f;       // seconds, a coordinate or a star count
     bool releaseAfter = false;  // `hold ... until`: stop once the condition holds
 };
+
+/// The keys a `key` command may tap.
+inline constexpr std::string_view kSolutionKeys[] = {"Up", "Down", "Left", "Right", "Enter", "Space", "P", "Escape"};
+bool isKeyName(std::string_view name);
 
 class SolutionScript {
 public:
