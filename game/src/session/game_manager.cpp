@@ -240,10 +240,10 @@ void GameManager::payVictory() {
     store.setInt("WinCount", wins);
     if (store.getInt("Rated", 0) == 0 && wins % 5 == 0) engine::log::info("想要展示评价功能GameManager");
     postCoinUpdate(this);
-    if (store.getInt("tutorial", 1) == 1) {
-        store.setInt("tutorial", 2);
-        store.flush();
-    }
+    if (store.getInt("tutorial", 1) == 1) store.setInt("tutorial", 2);
+    // The payout, stars and unlock are durable at once: a game killed on the victory page
+    // keeps what it won.
+    store.flush();
 }
 
 void GameManager::die() {

@@ -353,6 +353,7 @@ TEST_P(VictoryPayout, PaysStarsAndFirstWinStaminaAndNeverLowersProgress) {
     EXPECT_EQ(manager->coinRewardText->text, "额外获得 25 奖励");
     EXPECT_EQ(store->getInt("WinCount"), 1);
     EXPECT_EQ(store->getInt("tutorial"), 2);
+    EXPECT_FALSE(store->hasPendingChanges());  // what was won survives a killed game
 }
 
 INSTANTIATE_TEST_SUITE_P(
