@@ -1,5 +1,6 @@
 #include "game/game_components.hpp"
 
+#include "game/audio/sound_master.hpp"
 #include "game/characters/character_controller.hpp"
 #include "game/core/audio_manager.hpp"
 #include "game/core/focus_ring.hpp"
@@ -7,11 +8,18 @@
 #include "game/core/page_focus.hpp"
 #include "game/core/scene_singleton.hpp"
 #include "game/core/ui_manager.hpp"
+#include "game/localization/localized_label.hpp"
+#include "game/mechanisms/cold_mechanisms.hpp"
 #include "game/mechanisms/pickups_and_doors.hpp"
 #include "game/meta/home_placeholder.hpp"
 #include "game/meta/random_tip.hpp"
 #include "game/meta/scene_timers.hpp"
 #include "game/meta/text_data.hpp"
+#include "game/services/ads_demo.hpp"
+#include "game/services/ads_manager.hpp"
+#include "game/services/cross_promotion.hpp"
+#include "game/services/remote_settings.hpp"
+#include "game/services/service_hooks.hpp"
 #include "game/services/toast_manager.hpp"
 #include "game/session/game_manager.hpp"
 #include "game/session/swap_button.hpp"
@@ -19,9 +27,17 @@
 namespace game {
 
 void registerGameComponents(engine::ComponentRegistry& registry) {
+    registerAdsDemo(registry);
+    registerAdsManager(registry);
     registerAudioManager(registry);
     registerCharacterComponents(registry);
+    registerColdMechanisms(registry);
     registerGameManager(registry);
+    registerLocalizationComponents(registry);
+    registerRemoteSettings(registry);
+    registerCrossPromotion(registry);
+    registerServiceHooks(registry);
+    registerSoundMasterComponents(registry);
     registerPickupAndDoorComponents(registry);
     registerUiManager(registry);
     registerFocusRing(registry);

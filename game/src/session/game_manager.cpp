@@ -8,6 +8,7 @@
 #include "game/mechanisms/door_flags.hpp"
 #include "game/meta/scene_changes.hpp"
 #include "game/services/ad_requests.hpp"
+#include "game/services/service_hooks.hpp"
 #include "game/services/toast_manager.hpp"
 #include "game/session/game_config.hpp"
 #include "game/session/level_names.hpp"
@@ -537,6 +538,7 @@ void GameManager::btnReplay() {
     adRequests().requestWaterFallPatchAd(ad_positions::kPatch2, nullptr);
     adRequests().closeBanner(ad_positions::kBanner1);
     SceneChanges::loadSceneWithLoading(std::string(kHomeScene), std::string(pages::kReadyPage));
+    setReadPanel(false);
     engine().time().setTimeScale(1.0f);
 }
 
@@ -558,8 +560,7 @@ void GameManager::btnYesRate() {
     engine::KeyValueStore& store = engine().store();
     store.setInt("Rated", 1);
     store.flush();
-    // The store page is the platform's; the desktop build has none to open.
-    engine::log::info("GameManager: rated; no store page on this platform");
+    rateGame();
     if (UIManager* ui = UIManager::tryInstance()) ui->showPreviousPage();
 }
 

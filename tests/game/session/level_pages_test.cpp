@@ -446,9 +446,11 @@ TEST_F(LevelPagesTest, NextToALevelThisBuildLacksGoesHomeUncharged) {
 }
 
 TEST_F(LevelPagesTest, ReplayAndHomeLeaveWithTimeRunning) {
+    setReadPanel(true);
     manager->btnPause();
     manager->btnReplay();
     EXPECT_EQ(timeScale(), 1.0f);
+    EXPECT_FALSE(isReadPanel());  // the ready panel it opens shows no back button
     EXPECT_TRUE(SceneChanges::isLoading());
     manager->btnHome();  // refused while the replay leaves
     engine.step();
