@@ -128,12 +128,21 @@ int runApplication(const Options& options) {
     std::string sceneName = options.scene ? *options.scene : std::string(engine.sceneNameAt(0));
     if (options.level) {
         std::optional<int> level = game::levelForSceneName(*options.level);
-        if (!level) return fail("'" + *options.level + "' is not a level (Forest1..30, Frozen1..20, Desert1..20)");
+        // A map in the build list outside the numbered levels (a showcase of one mechanism)
+        // plays as a level too, leaving the saved level number as it is.
+        std::error_code missing;
+        bool extraMap = !level && engine.hasScene(*options.level) &&
+                        fs::is_regular_file(resources.pathOf("levels/" + *options.level + ".tmj"), missing);
+        if (!level && !extraMap) {
+            return fail("'" + *options.level + "' is not a level (Forest1..30, Frozen1..20, Desert1..20, or a map in the build list)");
+        }
         if (!engine.hasScene(*options.level)) return fail("level '" + *options.level + "' has no map yet");
         // The level session reads which level it is from the saved progress.
         game::GameConfig config(*store);
-        config.setCurrentLevel(*level);
-        config.setCurrentLevelId(*level);
+        if (level) {
+            config.setCurrentLevel(*level);
+            config.setCurrentLevelId(*level);
+        }
         config.setCurrentScene(*options.level);
         sceneName = *options.level;
     }

@@ -5,6 +5,7 @@
 #include "game/core/scene_singleton.hpp"
 #include "game/core/ui_manager.hpp"
 #include "game/mechanisms/pickups_and_doors.hpp"
+#include "game/mechanisms/plates_and_gates.hpp"
 #include "game/session/game_manager.hpp"
 #include "game/session/swap_button.hpp"
 
@@ -15,6 +16,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerCharacterComponents(registry);
     registerGameManager(registry);
     registerPickupAndDoorComponents(registry);
+    registerPlateAndGateComponents(registry);
     registerUiManager(registry);
     registry.add<KeepAcrossScenes>("KeepAcrossScenes");
     // Input widgets update before the session manager reads them.
