@@ -4,6 +4,7 @@
 #include "game/core/audio_manager.hpp"
 #include "game/core/scene_singleton.hpp"
 #include "game/core/ui_manager.hpp"
+#include "game/mechanisms/chains.hpp"
 #include "game/mechanisms/elevators.hpp"
 #include "game/mechanisms/levers.hpp"
 #include "game/mechanisms/pickups_and_doors.hpp"
@@ -21,6 +22,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerPlateAndGateComponents(registry);
     registerLeverComponents(registry);
     registerElevatorComponents(registry);
+    registerChainComponents(registry);
     registerUiManager(registry);
     registry.add<KeepAcrossScenes>("KeepAcrossScenes");
     // Input widgets update before the session manager reads them.
