@@ -7,6 +7,8 @@
 #include "game/mechanisms/chains.hpp"
 #include "game/mechanisms/elevators.hpp"
 #include "game/mechanisms/levers.hpp"
+#include "game/mechanisms/light_rays.hpp"
+#include "game/mechanisms/mirrors.hpp"
 #include "game/mechanisms/pickups_and_doors.hpp"
 #include "game/mechanisms/plates_and_gates.hpp"
 #include "game/session/game_manager.hpp"
@@ -23,6 +25,8 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerLeverComponents(registry);
     registerElevatorComponents(registry);
     registerChainComponents(registry);
+    registerLightRayComponents(registry);
+    registerMirrorComponents(registry);
     registerUiManager(registry);
     registry.add<KeepAcrossScenes>("KeepAcrossScenes");
     // Input widgets update before the session manager reads them.
