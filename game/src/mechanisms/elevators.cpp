@@ -63,6 +63,14 @@ void FixedWheel::updateLinks() {
 
 // --- the platform -------------------------------------------------------------------------
 
+namespace {
+// A rising platform may lift the characters and stones it meets.
+bool liftable(const engine::Collider2D& collider) {
+    const std::string& tag = collider.gameObject().tag();
+    return tag == tags::kFireCharacter || tag == tags::kIceCharacter || tag == tags::kStone;
+}
+}  // namespace
+
 void CounterweightElevator::start() {
     m_parent = gameObject().parent();
     m_collider = getComponent<engine::BoxCollider2D>();
@@ -125,29 +133,38 @@ bool CounterweightElevator::blocked(engine::Vec2 direction, float fromY) {
     engine::PhysicsWorld& physics = engine::PhysicsWorld::of(engine());
     // Triggers (pickups, zones, water) are no barrier; a ray starting inside something is.
     const engine::QueryFilter filter{collisionMask, false, true};
-    // Nothing at all in the strip the rays sweep: none of them can hit.
+    const bool upwards = direction.y > 0.0f;
+    // Whatever a ray hits lies in the strip the rays sweep: with nothing there, or (rising)
+    // only what a platform may lift, no ray can find a barrier.
     engine::Vec2 centre{(left + right) * 0.5f, fromY + direction.y * skinWidth * 0.5f};
     engine::Vec2 size{std::max(right - left, 0.0f), skinWidth};
-    if (physics.overlapBoxAll(centre, size, 0.0f, filter, m_overlaps) == 0) return false;
-    const bool upwards = direction.y > 0.0f;
-    bool barrier = false;
+    physics.overlapBoxAll(centre, size, 0.0f, filter, m_overlaps);
+    if (std::none_of(m_overlaps.begin(), m_overlaps.end(),
+                     [upwards](const engine::Collider2D* found) { return !(upwards && liftable(*found)); })) {
+        return false;
+    }
     const float spacing = (right - left) / static_cast<float>(kBarrierRays - 1);
+    // The first barrier settles it: the rays after it could not change the answer.
     for (int i = 0; i < kBarrierRays; ++i) {
         engine::Vec2 origin{left + static_cast<float>(i) * spacing, fromY};
         engine::RaycastHit2D hit = physics.raycast(origin, direction, skinWidth, filter);
         if (!hit) continue;
-        const std::string& tag = hit.collider->gameObject().tag();
-        // A rising platform may lift the characters and stones it meets.
-        if (upwards && (tag == tags::kFireCharacter || tag == tags::kIceCharacter || tag == tags::kStone)) continue;
-        barrier = true;
+        if (upwards && liftable(*hit.collider)) continue;
+        return true;
     }
-    return barrier;
+    return false;
 }
 
 void CounterweightElevator::updateLinks() {
     engine::GameObject* hub = wheel.get();
     if (!hub) return;
     const float top = hub->transform().position().y;
+    const float at = transform().position().y;
+    // The links ride the platform: while neither it nor the wheel has moved, they stay as shown.
+    if (m_linksShown && top == m_linksWheelY && at == m_linksPlatformY) return;
+    m_linksShown = true;
+    m_linksWheelY = top;
+    m_linksPlatformY = at;
     for (const auto& link : chains) {
         if (engine::GameObject* object = link.get()) object->setActive(object->transform().position().y < top);
     }

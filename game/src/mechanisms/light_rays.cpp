@@ -24,6 +24,7 @@ namespace light {
 namespace {
 
 constexpr float kPassThroughStep = 1e-4f;
+constexpr float kNearReach = 8.0f;
 
 // Triggers that light acts on stop it; every other trigger lets it through.
 bool stopsLight(const engine::Collider2D& collider) {
@@ -69,17 +70,25 @@ engine::RaycastHit2D cast(engine::PhysicsWorld& physics, engine::Vec2 origin, en
     const engine::QueryFilter filter{engine::physics::kDefaultRaycastLayers, true, false};
     engine::Vec2 at = origin;
     float travelled = 0.0f;
-    for (int pass = 0; pass <= kMaxPassThrough; ++pass) {
-        engine::RaycastHit2D hit = physics.raycast(at, unit, distance - travelled, filter);
-        if (!hit) return {};
+    int passes = 0;
+    while (travelled < distance) {
+        // Most light meets something within a few units: a short cast first walks far less
+        // of the broad phase, and the nearest hit within it is the nearest of the whole ray.
+        const float span = std::min(distance - travelled, kNearReach);
+        engine::RaycastHit2D hit = physics.raycast(at, unit, span, filter);
+        if (!hit) {
+            travelled += span;
+            at = origin + unit * travelled;
+            continue;
+        }
         if (stopsLight(*hit.collider)) {
             hit.distance += travelled;
             hit.fraction = hit.distance / distance;
             return hit;
         }
+        if (++passes > kMaxPassThrough) return {};
         // Step just past the entry point: a cast from inside a collider does not see it.
         travelled += hit.distance + kPassThroughStep;
-        if (travelled >= distance) return {};
         at = hit.point + unit * kPassThroughStep;
     }
     return {};

@@ -83,6 +83,8 @@ public:
     bool canMoveDown();
     /// No barrier within the skin above it, characters and stones aside.
     bool canMoveUp();
+    /// Shows the rope links below the wheel and hides the rest (again only once the platform or
+    /// the wheel has moved).
     void updateLinks();
     /// Bodies now touching the platform (one entry per touching collider).
     int contactCount() const { return static_cast<int>(m_contacts.size()); }
@@ -101,6 +103,9 @@ private:
     engine::Ref<FixedWheel> m_wheel;
     std::vector<Contact> m_contacts;
     std::vector<engine::Collider2D*> m_overlaps;  // scratch of the barrier pre-check
+    bool m_linksShown = false;                     // the links were last sorted with these heights
+    float m_linksWheelY = 0.0f;
+    float m_linksPlatformY = 0.0f;
 };
 
 void registerElevatorComponents(engine::ComponentRegistry& registry);
