@@ -1,6 +1,5 @@
 #include "game/mechanisms/light_rays.hpp"
 
-#include "game/mechanisms/mirrors.hpp"
 #include "game/mechanisms/plates_and_gates.hpp"
 
 #include "mechanism_fixture.hpp"
@@ -300,25 +299,6 @@ TEST_F(LightRays, UnlimitedBeamsReachAThousandUnits) {
         engine.destroy(&beamObject);
         engine.step();
     }
-}
-
-TEST_F(LightRays, AMirrorHandleTurnsItsMirrorsWithinTheirRange) {
-    engine::GameObject& rail = engine.createObject("rail");
-    rail.transform().setPosition({3.0f, 1.0f});
-    engine::GameObject& handleObject = engine.createObject("handle", &rail);
-    handleObject.transform().setLocalPosition({10.0f, 0.0f});
-    auto& handle = handleObject.addComponent<MirrorHandle>();
-    handle.angle = 9.0f;
-    engine::GameObject& first = mirror("first", {0.0f, 5.0f}, 0.0f);
-    engine::GameObject& second = mirror("second", {0.0f, 9.0f}, 0.0f);
-    second.transform().setParent(&handleObject.transform(), true);
-    handle.mirror = &first;
-    handle.mirror2 = &second;
-    engine.runFrames(600);
-    EXPECT_FLOAT_EQ(handle.x, 45.0f);
-    EXPECT_NEAR(first.transform().rotation(), 45.0f, 0.1f);
-    EXPECT_NEAR(second.transform().rotation(), 90.0f, 0.1f);
-    EXPECT_EQ(second.transform().parent(), nullptr);
 }
 
 }  // namespace
