@@ -11,6 +11,15 @@ extern char** environ;
 
 namespace engine {
 
+namespace {
+std::string& opener() {
+    static std::string program = "xdg-open";
+    return program;
+}
+}  // namespace
+
+void setUrlOpener(std::string program) { opener() = std::move(program); }
+
 bool isOpenableUrl(std::string_view url) {
     bool scheme = url.starts_with("http://") || url.starts_with("https://");
     if (!scheme || url.size() > 4096) return false;
@@ -26,13 +35,13 @@ bool openUrl(std::string_view url) {
         log::warn("OpenURL: refusing '{}' (only http and https addresses are opened)", url);
         return false;
     }
-    std::string program = "xdg-open";
+    std::string program = opener();
     std::string address(url);
     char* argv[] = {program.data(), address.data(), nullptr};
     pid_t child = 0;
     int failure = posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ);
     if (failure != 0) {
-        log::warn("OpenURL: cannot start xdg-open for {}", url);
+        log::warn("OpenURL: cannot start {} for {}", program, url);
         return false;
     }
     // The handler detaches quickly; reap it so no zombie stays behind.

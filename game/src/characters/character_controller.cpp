@@ -171,9 +171,15 @@ void CharacterController::offSnow() {
 }
 
 void CharacterController::rememberRevivePosition(const engine::Collision2D& collision, engine::Vec2 point) {
-    for (const auto& component : collision.gameObject()->components()) {
-        if (dynamic_cast<const NoRevivePosition*>(component.get())) return;
-    }
+    auto marked = [](const engine::GameObject& object) {
+        for (const auto& component : object.components()) {
+            if (dynamic_cast<const NoRevivePosition*>(component.get())) return true;
+        }
+        return false;
+    };
+    if (marked(*collision.gameObject())) return;
+    // The touched collider may sit on a child of the marked object, which carries the body.
+    if (engine::Rigidbody2D* carrier = collision.rigidbody(); carrier && marked(carrier->gameObject())) return;
     revivePosition = {point.x, point.y + 1.0f, 0.0f};
 }
 

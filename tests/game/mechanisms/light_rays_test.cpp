@@ -1,5 +1,7 @@
 #include "game/mechanisms/light_rays.hpp"
 
+#include "game/mechanisms/freezing_water.hpp"
+#include "game/mechanisms/melting_snow.hpp"
 #include "game/mechanisms/plates_and_gates.hpp"
 
 #include "mechanism_fixture.hpp"
@@ -7,6 +9,7 @@
 #include "engine/core/field_codec.hpp"
 #include "engine/core/log.hpp"
 #include "engine/render/line_renderer.hpp"
+#include "engine/render/sprite_renderer.hpp"  // the melting snow reads its water picture
 
 #include <vector>
 
@@ -185,6 +188,25 @@ TEST_F(LightRays, ALitSensorGoesDarkWhenTheRayLeavesIt) {
     engine.step();
     EXPECT_EQ(ray.lastTarget()->name(), "fire");
     EXPECT_FALSE(north.lit);
+}
+
+// The level's own water and snow, reached through their registered operation names.
+TEST_F(LightRays, RaysStartTheLevelsFreezingAndMelting) {
+    engine::GameObject& pool = wall("pool", {4.0f, 0.0f}, "watter");
+    auto& water = pool.addComponent<FreezingWater>();
+    water.snow = &engine.createObject("snow block", &pool);
+    emitter({0.0f, 0.0f}, {1.0f, 0.0f}, true);
+    engine::GameObject& drift = wall("drift", {0.0f, 4.0f}, "snow");
+    auto& snow = drift.addComponent<MeltingSnow>();
+    engine::GameObject& beamObject = engine.createObject("beam");
+    beamObject.addComponent<engine::LineRenderer>();
+    auto& beam = beamObject.addComponent<StraightBeam>();
+    beam.hot = true;
+    beam.from = &marker("from", {0.0f, 1.0f});
+    beam.towards = &marker("towards", {0.0f, 2.0f});
+    engine.step();
+    EXPECT_TRUE(water.freezing || !pool.activeSelf());
+    EXPECT_TRUE(snow.melting || !drift.activeSelf());
 }
 
 TEST_F(LightRays, TriggersThatLightDoesNotActOnLetItThrough) {
