@@ -70,14 +70,17 @@ engine::RaycastHit2D cast(engine::PhysicsWorld& physics, engine::Vec2 origin, en
     const engine::QueryFilter filter{engine::physics::kDefaultRaycastLayers, true, false};
     engine::Vec2 at = origin;
     float travelled = 0.0f;
+    float reach = kNearReach;
     int passes = 0;
     while (travelled < distance) {
         // Most light meets something within a few units: a short cast first walks far less
         // of the broad phase, and the nearest hit within it is the nearest of the whole ray.
-        const float span = std::min(distance - travelled, kNearReach);
+        // Each further stretch is twice as long, so a long miss takes a handful of casts.
+        const float span = std::min(distance - travelled, reach);
         engine::RaycastHit2D hit = physics.raycast(at, unit, span, filter);
         if (!hit) {
             travelled += span;
+            reach *= 2.0f;
             at = origin + unit * travelled;
             continue;
         }
