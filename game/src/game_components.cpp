@@ -9,11 +9,13 @@
 #include "game/mechanisms/chains.hpp"
 #include "game/mechanisms/cold_mechanisms.hpp"
 #include "game/mechanisms/elevators.hpp"
+#include "game/mechanisms/level_bounds.hpp"
 #include "game/mechanisms/levers.hpp"
 #include "game/mechanisms/light_rays.hpp"
 #include "game/mechanisms/mirrors.hpp"
 #include "game/mechanisms/pickups_and_doors.hpp"
 #include "game/mechanisms/plates_and_gates.hpp"
+#include "game/mechanisms/slope.hpp"
 #include "game/services/ads_demo.hpp"
 #include "game/services/ads_manager.hpp"
 #include "game/services/cross_promotion.hpp"
@@ -37,6 +39,8 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerServiceHooks(registry);
     registerSoundMasterComponents(registry);
     registerPickupAndDoorComponents(registry);
+    registerSlope(registry);
+    registerLevelBounds(registry);
     registerPlateAndGateComponents(registry);
     registerLeverComponents(registry);
     registerElevatorComponents(registry);
