@@ -9,9 +9,15 @@
 #include "game/core/scene_singleton.hpp"
 #include "game/core/ui_manager.hpp"
 #include "game/localization/localized_label.hpp"
+#include "game/mechanisms/chains.hpp"
 #include "game/mechanisms/cold_mechanisms.hpp"
+#include "game/mechanisms/elevators.hpp"
 #include "game/mechanisms/level_bounds.hpp"
+#include "game/mechanisms/levers.hpp"
+#include "game/mechanisms/light_rays.hpp"
+#include "game/mechanisms/mirrors.hpp"
 #include "game/mechanisms/pickups_and_doors.hpp"
+#include "game/mechanisms/plates_and_gates.hpp"
 #include "game/mechanisms/slope.hpp"
 #include "game/meta/home_placeholder.hpp"
 #include "game/meta/random_tip.hpp"
@@ -43,6 +49,12 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerPickupAndDoorComponents(registry);
     registerSlope(registry);
     registerLevelBounds(registry);
+    registerPlateAndGateComponents(registry);
+    registerLeverComponents(registry);
+    registerElevatorComponents(registry);
+    registerChainComponents(registry);
+    registerLightRayComponents(registry);
+    registerMirrorComponents(registry);
     registerUiManager(registry);
     registerFocusRing(registry);
     registerPageFocus(registry);
