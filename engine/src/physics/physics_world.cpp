@@ -516,8 +516,13 @@ void PhysicsWorld::Impl::writeBack() {
     // be carried a second time by the hierarchy. (A parent moved by a script carries its
     // children through the transforms before the step.)
     if (nested) {
-        std::stable_sort(writeOrder.begin(), writeOrder.end(),
-                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        // Stable and in place: std::stable_sort takes a buffer from the heap on every step.
+        // Nested bodies are few, so each insertion shifts a short run.
+        for (auto next = writeOrder.begin(); next != writeOrder.end(); ++next) {
+            auto place = std::upper_bound(writeOrder.begin(), next, next->first,
+                                          [](int depth, const auto& entry) { return depth < entry.first; });
+            std::rotate(place, next, next + 1);
+        }
     }
     writtenParents.clear();
     for (const auto& [depth, body] : writeOrder) {
