@@ -1,6 +1,9 @@
 // Whole-game costs of the first level, run headless the way `emberfrost --headless --level
 // Forest1 --solve` runs it (same systems, same baked assets, an in-memory store):
-//   Forest1Solve     - the level's solution from the first level frame to the win. Counters:
+//   Forest1Solve     - the level's solution from the first level frame to the win, retried in
+//                      one engine (banners:1 as shipped: after 15 s of play the ad system
+//                      keeps a banner placeholder up, whose UI is laid out every frame;
+//                      banners:0 without it). Counters:
 //                      sim_over_wall (simulated seconds per wall second, target >= 1000),
 //                      raw_sim_over_wall (raw Box2D stepping a copy of the level's world for the
 //                      same simulated time, with the velocities the game gave its bodies),
@@ -10,50 +13,30 @@
 //                      engine (cold: every sprite decoded for the first time) and again in the
 //                      same engine (warm); target <= 10 ms. allocs_per_load for scale.
 //   Forest1Frames    - steady-state frames of a running level: allocs_per_frame (operator new,
-//                      target 0) and mallocs_per_frame (every malloc, Box2D's and SDL's too).
+//                      target 0), mallocs_per_frame (every malloc, Box2D's and SDL's too) and
+//                      allocating_frames_per_min; with and without the ad banner refresh.
 #include "allocation_counter.hpp"
+#include "headless_game.hpp"
 
-#include "engine/anim/animation_system.hpp"
-#include "engine/audio/audio_system.hpp"
-#include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
-#include "engine/engine_components.hpp"
-#include "engine/input/input.hpp"
-#include "engine/io/level_builder.hpp"
-#include "engine/io/resources.hpp"
-#include "engine/io/scene_file.hpp"
-#include "engine/physics/physics_world.hpp"
-#include "engine/physics/tile_chains.hpp"
-#include "engine/render/render_system.hpp"
-#include "engine/store/key_value_store.hpp"
-#include "engine/ui/ui_system.hpp"
 #include "game/characters/character_controller.hpp"
-#include "game/game_components.hpp"
-#include "game/session/game_config.hpp"
-#include "game/session/level_names.hpp"
 #include "game/session/level_solver.hpp"
 #include "game/session/solution_script.hpp"
-#include "packages/joystick/virtual_joystick.hpp"
-#include "packages/lives/lives.hpp"
-#include "packages/package_components.hpp"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kLevel = "Forest1";
@@ -62,8 +45,8 @@ double seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 
 const engine::Resources& assets() {
     static const engine::Resources resources = [] {
-        std::optional<fs::path> root = engine::Resources::locateRoot(fs::path(EMBERFROST_BAKED_ASSETS), {});
-        if (!root) throw std::runtime_error("no baked assets at " EMBERFROST_BAKED_ASSETS " (build the emberfrost target)");
+        std::optional<std::filesystem::path> root = game::testing::bakedAssets();
+        if (!root) throw std::runtime_error("no baked assets (build the emberfrost target)");
         return engine::Resources(*root);
     }();
     return resources;
@@ -106,8 +89,8 @@ private:
     bool m_recording = false;
 };
 
-// Box2D's own time in the game's steps, from the world's profile; added after the physics
-// world, so its fixedStep runs right after the world has stepped.
+// Box2D's own time in the game's steps, from the world's profile; added right after the
+// physics world, so its fixedStep runs when the world has just stepped.
 class Box2dTime final : public engine::EngineSystem {
 public:
     void fixedStep(engine::Engine& engine) override {
@@ -116,60 +99,30 @@ public:
     double milliseconds = 0.0;
 };
 
-// The engine wired as the app wires it for a headless run (keep in step with
-// app/application.cpp), with one level started.
+// A level of the headless game, with Box2D's time measured and optionally the velocity
+// recorder ahead of the physics world.
 class HeadlessLevel {
 public:
     explicit HeadlessLevel(VelocityRecorder** recorder = nullptr)
-        : m_store(engine::KeyValueStore::openInMemory()), m_loader(m_engine, assets()),
-          m_levels(m_engine, m_loader, engine::addChainColliders) {
-        m_engine.setStore(m_store.get());
-        m_engine.setResources(&assets());
-        m_engine.useVirtualClocks(engine::DateTime(2024, 5, 1, 9, 0, 0));
-        engine::registerEngineComponents(m_engine.registry());
-        packages::registerPackageComponents(m_engine.registry());
-        game::registerGameComponents(m_engine.registry());
-        if (recorder) *recorder = &m_engine.addSystem<VelocityRecorder>();
-        engine::PhysicsWorld::of(m_engine);
-        m_box2d = &m_engine.addSystem<Box2dTime>();
-        m_engine.addSystem<engine::AnimationSystem>(assets());
-        m_engine.addSystem<packages::Lives>(*m_store, m_engine.wallClock(), m_engine.monotonicClock());
-        m_engine.addSystem<engine::AudioSystem>(assets().root(), engine::AudioOutput::Silent);
-        m_engine.addSystem<engine::RenderSystem>(m_engine, engine::RenderSettings{assets().pathOf("sprites")});
-        auto& ui = m_engine.addSystem<engine::UiSystem>(m_engine);
-        std::string error;
-        if (!m_loader.addBuildScenes(error, &m_levels)) throw std::runtime_error(error);
-        m_joystick = &packages::VirtualJoystick::of(m_engine);
-        ui.setOnScreenOutput([joystick = m_joystick](std::string_view control, float value) {
-            if (control == "Horizontal") joystick->setOnScreenHorizontal(value);
-            if (control == "Vertical") joystick->setOnScreenVertical(value);
-            if (control == "Jump") joystick->setOnScreenJump(value >= 0.5f);
-        });
-        m_input = &engine::Input::of(m_engine);
+        : m_game(
+              assets(),
+              [recorder](engine::Engine& engine) {
+                  if (recorder) *recorder = &engine.addSystem<VelocityRecorder>();
+              },
+              [this](engine::Engine& engine) { m_box2d = &engine.addSystem<Box2dTime>(); }) {
+        if (!m_game.error().empty()) throw std::runtime_error(m_game.error());
     }
 
-    /// Starts the level as `--level` does (the session reads which level from the progress)
-    /// and runs frames until its first frame is behind it.
+    /// Starts the level and runs its first frame.
     void start(const std::string& level) {
-        game::GameConfig config(*m_store);
-        std::optional<int> number = game::levelForSceneName(level);
-        if (!number) throw std::runtime_error(level + " is not a level");
-        config.setCurrentLevel(*number);
-        config.setCurrentLevelId(*number);
-        config.setCurrentScene(level);
-        m_engine.loadScene(level);
-        frame();  // the level loads at the end of this frame
-        if (m_engine.activeScene().name() != level) throw std::runtime_error("cannot load " + level);
-        frame();
+        if (!m_game.start(level)) throw std::runtime_error("cannot load " + level);
+        m_game.frame();
         // A frame without a physics step leaves new colliders waiting for the next one; the
         // world is complete from here on (for the raw copy).
-        engine::PhysicsWorld::of(m_engine).syncTransforms();
+        engine::PhysicsWorld::of(engine()).syncTransforms();
     }
 
-    void frame() {
-        m_input->beginFrame();
-        m_engine.step();
-    }
+    void frame() { m_game.frame(); }
 
     /// Plays the level's solution from now; the number of frames it took, or -1 without a win.
     int solve(int maxFrames) {
@@ -178,31 +131,28 @@ public:
         std::optional<std::string> text = assets().readText(relative, error);
         std::optional<game::SolutionScript> script = text ? game::SolutionScript::parse(*text, relative, error) : std::nullopt;
         if (!script) throw std::runtime_error(error);
-        game::LevelSolverWorld world(m_engine);
-        game::SolutionRunner runner(std::move(*script), world, *m_joystick);
+        game::LevelSolverWorld world(engine());
+        game::SolutionRunner runner(std::move(*script), world, joystick());
+        engine::Input& input = engine::Input::of(engine());
         for (int frames = 0; frames < maxFrames; ++frames) {
-            m_input->beginFrame();
+            input.beginFrame();
             world.frame();
             if (runner.update() != game::SolutionRunner::Status::Running) {
                 return runner.status() == game::SolutionRunner::Status::Won ? frames : -1;
             }
-            m_engine.step();
+            engine().step();
         }
         return -1;
     }
 
-    engine::Engine& engine() { return m_engine; }
-    packages::VirtualJoystick& joystick() { return *m_joystick; }
+    engine::Engine& engine() { return m_game.engine(); }
+    packages::VirtualJoystick& joystick() { return m_game.joystick(); }
+    game::AdsManager& ads() { return m_game.ads(); }
     double box2dMilliseconds() const { return m_box2d->milliseconds; }
 
 private:
-    std::unique_ptr<engine::KeyValueStore> m_store;
-    engine::Engine m_engine;
-    engine::SceneFileLoader m_loader;
-    engine::LevelBuilder m_levels;
     Box2dTime* m_box2d = nullptr;
-    packages::VirtualJoystick* m_joystick = nullptr;
-    engine::Input* m_input = nullptr;
+    game::testing::HeadlessGame m_game;
 };
 
 // --- the physics ceiling: a raw copy of the level's world -----------------------------------
@@ -295,6 +245,7 @@ void Forest1Solve(benchmark::State& state) {
     double box2dRaw = 0.0;
     // The level is loaded again for each run, in one engine, as a player retrying it.
     auto level = std::make_unique<HeadlessLevel>();
+    if (state.range(0) == 0) level->ads().bannerRefreshMaxTime = 1e9f;
     for (auto _ : state) {
         state.PauseTiming();
         level->start(kLevel);
@@ -335,7 +286,7 @@ void Forest1Solve(benchmark::State& state) {
     state.counters["box2d_in_game_ms"] = box2dInGame / runs;
     state.counters["box2d_raw_ms"] = box2dRaw / runs;
 }
-BENCHMARK(Forest1Solve)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Forest1Solve)->Arg(0)->Arg(1)->ArgName("banners")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Level load, cold: a fresh engine (registry, systems, no template read yet) loads the level
 // and runs its first frame. Warm: the same engine loads it again (templates cached, the old
@@ -369,11 +320,14 @@ BENCHMARK(Forest1Load)->Arg(0)->Arg(1)->ArgName("warm")->UseManualTime()->Unit(b
 
 // Steady-state frames of Forest1 after four seconds of warm-up, in the phases a player goes
 // through without touching a key or a door: standing for a second, then running back and
-// forth between the ice character and the fire key for four, jumping every 0.75 s.
+// forth between the ice character and the fire key for four, jumping every 0.75 s. With
+// banners:1 the ad system also asks for a new banner every 15 s as shipped (a log line and the
+// host's JSON answers); banners:0 leaves that out, so what remains is the level's own frame.
 void Forest1Frames(benchmark::State& state) {
     quiet();
     HeadlessLevel level;
     level.start(kLevel);
+    if (state.range(0) == 0) level.ads().bannerRefreshMaxTime = 1e9f;
     packages::VirtualJoystick& joystick = level.joystick();
     int frame = 0;
     float direction = 1.0f;
@@ -391,19 +345,23 @@ void Forest1Frames(benchmark::State& state) {
     }
     std::uint64_t news = 0;
     std::uint64_t mallocs = 0;
+    std::uint64_t allocatingFrames = 0;
     for (auto _ : state) {
         drive();
         bench::AllocationScope scope;
         bench::MallocScope mallocScope;
         level.frame();
-        news += scope.count();
+        const std::uint64_t made = scope.count();
+        news += made;
+        allocatingFrames += made > 0 ? 1 : 0;
         mallocs += mallocScope.count();
     }
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = static_cast<double>(news) / frames;
+    state.counters["allocating_frames_per_min"] = 3600.0 * static_cast<double>(allocatingFrames) / frames;
     if (bench::countsMalloc()) state.counters["mallocs_per_frame"] = static_cast<double>(mallocs) / frames;
     state.counters["us_per_frame"] = benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(Forest1Frames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Forest1Frames)->Arg(0)->Arg(1)->ArgName("banners")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,97 +2,20 @@
 // it is warm, frames of standing, running and jumping make no heap allocation. A frame that
 // allocates is a hitch waiting to happen on a slow device, and easy to bring back unnoticed
 // (a vector returned by value, a string key built from a literal, a copied callback).
+#include "headless_game.hpp"
 #include "heap_counter.hpp"
 
-#include "engine/anim/animation_system.hpp"
-#include "engine/audio/audio_system.hpp"
-#include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
-#include "engine/engine_components.hpp"
-#include "engine/input/input.hpp"
-#include "engine/io/level_builder.hpp"
-#include "engine/io/resources.hpp"
-#include "engine/io/scene_file.hpp"
-#include "engine/physics/physics_world.hpp"
-#include "engine/physics/tile_chains.hpp"
-#include "engine/render/render_system.hpp"
-#include "engine/store/key_value_store.hpp"
-#include "engine/ui/ui_system.hpp"
 #include "game/characters/character_controller.hpp"
-#include "game/game_components.hpp"
-#include "game/session/game_config.hpp"
-#include "game/session/level_names.hpp"
-#include "packages/joystick/virtual_joystick.hpp"
-#include "packages/lives/lives.hpp"
-#include "packages/package_components.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace game {
 namespace {
-
-// The engine wired as the app wires it for a headless run (keep in step with
-// app/application.cpp), on an in-memory store.
-class HeadlessGame {
-public:
-    explicit HeadlessGame(const engine::Resources& assets)
-        : m_store(engine::KeyValueStore::openInMemory()), m_loader(m_engine, assets),
-          m_levels(m_engine, m_loader, engine::addChainColliders) {
-        m_engine.setStore(m_store.get());
-        m_engine.setResources(&assets);
-        m_engine.useVirtualClocks(engine::DateTime(2024, 5, 1, 9, 0, 0));
-        engine::registerEngineComponents(m_engine.registry());
-        packages::registerPackageComponents(m_engine.registry());
-        registerGameComponents(m_engine.registry());
-        engine::PhysicsWorld::of(m_engine);
-        m_engine.addSystem<engine::AnimationSystem>(assets);
-        m_engine.addSystem<packages::Lives>(*m_store, m_engine.wallClock(), m_engine.monotonicClock());
-        m_engine.addSystem<engine::AudioSystem>(assets.root(), engine::AudioOutput::Silent);
-        m_engine.addSystem<engine::RenderSystem>(m_engine, engine::RenderSettings{assets.pathOf("sprites")});
-        m_engine.addSystem<engine::UiSystem>(m_engine);
-        m_built = m_loader.addBuildScenes(m_buildError, &m_levels);
-        joystick = &packages::VirtualJoystick::of(m_engine);
-        m_input = &engine::Input::of(m_engine);
-    }
-
-    /// Starts a level as `--level` does; false when it does not load.
-    bool start(const std::string& level) {
-        std::optional<int> number = levelForSceneName(level);
-        if (!m_built || !number) return false;
-        GameConfig config(*m_store);
-        config.setCurrentLevel(*number);
-        config.setCurrentLevelId(*number);
-        config.setCurrentScene(level);
-        m_engine.loadScene(level);
-        frame();
-        return m_engine.activeScene().name() == level;
-    }
-
-    void frame() {
-        m_input->beginFrame();
-        m_engine.step();
-    }
-
-    const std::string& buildError() const { return m_buildError; }
-
-    packages::VirtualJoystick* joystick = nullptr;
-
-private:
-    std::unique_ptr<engine::KeyValueStore> m_store;
-    engine::Engine m_engine;
-    engine::SceneFileLoader m_loader;
-    engine::LevelBuilder m_levels;
-    engine::Input* m_input = nullptr;
-    std::string m_buildError;
-    bool m_built = false;
-};
 
 // The fire character paces between the ice character and its key, never reaching the key,
 // the water or a door: a second of standing, then four of running, jumping every 0.75 s.
@@ -117,18 +40,22 @@ private:
 
 TEST(LevelFrames, Forest1AllocatesNothingPerFrameOnceWarm) {
     if (!testing::countsAllocations()) GTEST_SKIP() << "sanitizer builds keep their own allocator";
-    const std::filesystem::path baked = EMBERFROST_BAKED_ASSETS;
-    ASSERT_TRUE(std::filesystem::is_directory(baked / "sprites")) << baked << " is missing: build the emberfrost target";
-    engine::Resources assets(baked);
+    std::optional<std::filesystem::path> baked = testing::bakedAssets();
+    ASSERT_TRUE(baked) << "no baked assets: build the emberfrost target";
+    engine::Resources assets(*baked);
     engine::log::setConsoleLevel(engine::LogLevel::Error);
 
-    HeadlessGame game(assets);
-    ASSERT_TRUE(game.buildError().empty()) << game.buildError();
+    testing::HeadlessGame game(assets);
+    ASSERT_EQ(game.error(), "");
     const std::uint64_t beforeLoad = testing::allocationCount();
     ASSERT_TRUE(game.start("Forest1"));
     ASSERT_GT(testing::allocationCount(), beforeLoad) << "the counter does not see allocations";
 
-    Patrol patrol(*game.joystick);
+    // The ad system asks for a new banner every 15 s: a log line and the host's answers as
+    // JSON, heap work by design, every few hundred frames. It is kept out of these frames.
+    game.ads().bannerRefreshMaxTime = 1e9f;
+
+    Patrol patrol(game.joystick());
     constexpr int kWarmUpFrames = 300;  // one whole patrol: every state and list has been used
     for (int i = 0; i < kWarmUpFrames; ++i) {
         patrol.drive();
