@@ -8,6 +8,7 @@
 #include "game/localization/localized_label.hpp"
 #include "game/mechanisms/cold_mechanisms.hpp"
 #include "game/mechanisms/level_bounds.hpp"
+#include "game/mechanisms/movers.hpp"
 #include "game/mechanisms/pickups_and_doors.hpp"
 #include "game/mechanisms/slope.hpp"
 #include "game/services/ads_demo.hpp"
@@ -35,6 +36,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerPickupAndDoorComponents(registry);
     registerSlope(registry);
     registerLevelBounds(registry);
+    registerMovers(registry);
     registerUiManager(registry);
     registry.add<KeepAcrossScenes>("KeepAcrossScenes");
     // Input widgets update before the session manager reads them.
