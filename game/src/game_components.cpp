@@ -17,6 +17,7 @@
 #include "game/services/remote_settings.hpp"
 #include "game/services/service_hooks.hpp"
 #include "game/session/game_manager.hpp"
+#include "game/session/session_widgets.hpp"
 #include "game/session/swap_button.hpp"
 
 namespace game {
@@ -37,6 +38,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerSlope(registry);
     registerLevelBounds(registry);
     registerMovers(registry);
+    registerSessionWidgets(registry);
     registerUiManager(registry);
     registry.add<KeepAcrossScenes>("KeepAcrossScenes");
     // Input widgets update before the session manager reads them.
