@@ -16,6 +16,7 @@
 #include "game/mechanisms/levers.hpp"
 #include "game/mechanisms/light_rays.hpp"
 #include "game/mechanisms/mirrors.hpp"
+#include "game/mechanisms/movers.hpp"
 #include "game/mechanisms/pickups_and_doors.hpp"
 #include "game/mechanisms/plates_and_gates.hpp"
 #include "game/mechanisms/slope.hpp"
@@ -30,6 +31,7 @@
 #include "game/services/service_hooks.hpp"
 #include "game/services/toast_manager.hpp"
 #include "game/session/game_manager.hpp"
+#include "game/session/session_widgets.hpp"
 #include "game/session/swap_button.hpp"
 
 namespace game {
@@ -55,6 +57,8 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerChainComponents(registry);
     registerLightRayComponents(registry);
     registerMirrorComponents(registry);
+    registerMovers(registry);
+    registerSessionWidgets(registry);
     registerUiManager(registry);
     registerFocusRing(registry);
     registerPageFocus(registry);
