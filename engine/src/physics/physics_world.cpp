@@ -266,6 +266,7 @@ void PhysicsWorld::removeBody(Rigidbody2D& body) {
         }
     }
     body.m_attached.clear();
+    ++impl.shapeStamp;
     impl.world.DestroyBody(body.m_body);
     body.m_body = nullptr;
     std::erase(impl.moving, &body);
@@ -615,6 +616,7 @@ void PhysicsWorld::Impl::destroyFixtures(Collider2D& collider) {
     }
     collider.m_fixtures.clear();
     collider.m_body = nullptr;
+    ++shapeStamp;
     if (Rigidbody2D* carrier = collider.m_attached) {
         std::erase(carrier->m_attached, &collider);
         if (carrier->m_body) applyMass(*carrier);
@@ -693,6 +695,7 @@ void PhysicsWorld::Impl::build(Collider2D& collider, Rigidbody2D* carrier) {
             collider.m_fixtures.push_back(target->CreateFixture(&def));
         }
     }
+    ++shapeStamp;
     if (carrier) {
         carrier->m_attached.push_back(&collider);
         applyMass(*carrier);

@@ -99,6 +99,49 @@ bool PhysicsWorld::Impl::shapesOverlap(const Collider2D& a, const Collider2D& b)
     return false;
 }
 
+b2AABB PhysicsWorld::Impl::boundsOf(const Collider2D& collider) {
+    b2AABB bounds;
+    bounds.lowerBound.Set(b2_maxFloat, b2_maxFloat);
+    bounds.upperBound.Set(-b2_maxFloat, -b2_maxFloat);
+    for (const b2Fixture* fixture : collider.m_fixtures) {
+        for (int child = 0; child < fixture->GetShape()->GetChildCount(); ++child) {
+            bounds.Combine(fixture->GetAABB(child));
+        }
+    }
+    return bounds;
+}
+
+void PhysicsWorld::Impl::refreshStillTriggers() {
+    if (stillTriggersStamp != shapeStamp) {
+        stillTriggersStamp = shapeStamp;
+        stillTriggers.clear();
+        for (Collider2D* collider : colliders) {
+            collider->m_triggerSlot = kNoSlot;
+            if (!collider->m_appliedTrigger || !collider->m_body || collider->m_fixtures.empty() ||
+                collider->m_body->GetType() == b2_dynamicBody) {
+                continue;
+            }
+            collider->m_triggerSlot = static_cast<std::uint32_t>(stillTriggers.size());
+            stillTriggers.push_back({collider, boundsOf(*collider)});
+        }
+        return;
+    }
+    // Shapes stay where they are unless their body moved, and a moved one is on the list.
+    for (Collider2D* collider : moved) {
+        if (collider->m_triggerSlot != kNoSlot) stillTriggers[collider->m_triggerSlot].bounds = boundsOf(*collider);
+    }
+}
+
+void PhysicsWorld::Impl::findSensorPair(Collider2D& self, Collider2D& candidate) {
+    if (&candidate == &self || !sensorEligible(self, candidate)) return;
+    Collider2D* a = self.instanceId() < candidate.instanceId() ? &self : &candidate;
+    Collider2D* b = a == &self ? &candidate : &self;
+    for (const SensorPair& known : sensorNext) {
+        if (known.a == a && known.b == b) return;
+    }
+    if (shapesOverlap(*a, *b)) sensorNext.push_back({a->instanceId(), b->instanceId(), a, b});
+}
+
 void PhysicsWorld::Impl::updateSensorPairs() {
     const std::int64_t step = owner->m_stepCount;
     sensorNext.clear();
@@ -109,17 +152,11 @@ void PhysicsWorld::Impl::updateSensorPairs() {
         if (movedEither && !shapesOverlap(*pair.a, *pair.b)) continue;
         sensorNext.push_back(pair);
     }
+    if (!moved.empty()) refreshStillTriggers();
     struct Finder {
         bool QueryCallback(int proxyId) {
             auto* proxy = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
-            Collider2D* other = colliderOf(proxy->fixture);
-            if (!other || other == self || !impl->sensorEligible(*self, *other)) return true;
-            Collider2D* a = self->instanceId() < other->instanceId() ? self : other;
-            Collider2D* b = a == self ? other : self;
-            for (const SensorPair& known : impl->sensorNext) {
-                if (known.a == a && known.b == b) return true;
-            }
-            if (impl->shapesOverlap(*a, *b)) impl->sensorNext.push_back({a->instanceId(), b->instanceId(), a, b});
+            if (Collider2D* other = colliderOf(proxy->fixture)) impl->findSensorPair(*self, *other);
             return true;
         }
         Impl* impl;
@@ -128,6 +165,16 @@ void PhysicsWorld::Impl::updateSensorPairs() {
     } finder{this, &world.GetContactManager().m_broadPhase, nullptr};
     for (Collider2D* collider : moved) {
         if (!collider->m_inWorld || !collider->m_body || collider->m_body->GetType() == b2_dynamicBody) continue;
+        if (!collider->m_appliedTrigger && stillTriggers.size() <= kStillTriggerScan) {
+            // A collider that is not a trigger only pairs with a trigger here; platforms
+            // moving every step need not search the whole level for the few there are.
+            if (stillTriggers.empty()) continue;
+            const b2AABB bounds = boundsOf(*collider);
+            for (const StillTrigger& trigger : stillTriggers) {
+                if (b2TestOverlap(bounds, trigger.bounds)) findSensorPair(*collider, *trigger.collider);
+            }
+            continue;
+        }
         finder.self = collider;
         for (b2Fixture* fixture : collider->m_fixtures) {
             for (int child = 0; child < fixture->GetShape()->GetChildCount(); ++child) {
@@ -197,27 +244,18 @@ void PhysicsWorld::Impl::collectPairs() {
                touches[last].idB == touches[first].idB) {
             ++last;
         }
-        // Filled field by field and then appended: value-initialising in place costs a
-        // block clear per record.
-        PairRecord record;
-        record.a = touches[first].a;
-        record.b = touches[first].b;
-        record.idA = touches[first].idA;
-        record.idB = touches[first].idB;
-        record.bodyA = record.a->m_attached;
-        record.bodyB = record.b->m_attached;
-        record.trigger = record.a->m_appliedTrigger || record.b->m_appliedTrigger;
-        record.firstTouch = static_cast<std::uint32_t>(first);
-        record.touchCount = static_cast<std::uint32_t>(last - first);
+        const TouchEntry& head = touches[first];
+        const bool trigger = head.a->m_appliedTrigger || head.b->m_appliedTrigger;
         bool anyEnabled = false;
         for (std::size_t k = first; k < last; ++k) {
             const b2Contact* contact = touches[k].contact;
             anyEnabled = anyEnabled || !contact || contact->IsEnabled();
         }
-        record.enabled = record.trigger || anyEnabled;
-        if (!record.trigger) {
-            record.velocityA = velocityOf(record.bodyA);
-            record.velocityB = velocityOf(record.bodyB);
+        Vec2 velocityA;
+        Vec2 velocityB;
+        if (!trigger) {
+            velocityA = velocityOf(head.a->m_attached);
+            velocityB = velocityOf(head.b->m_attached);
             // A contact that began in this step reports the velocities from before the solver.
             for (std::size_t k = first; k < last && !begins.empty(); ++k) {
                 const b2Contact* contact = touches[k].contact;
@@ -225,13 +263,16 @@ void PhysicsWorld::Impl::collectPairs() {
                 BeginRecord probe{contact, {}, {}};
                 auto found = std::lower_bound(begins.begin(), begins.end(), probe, byContact);
                 if (found == begins.end() || found->contact != contact) continue;
-                const bool aIsFixtureA = colliderOf(contact->GetFixtureA()) == record.a;
-                record.velocityA = fromB2(aIsFixtureA ? found->velocityA : found->velocityB);
-                record.velocityB = fromB2(aIsFixtureA ? found->velocityB : found->velocityA);
+                const bool aIsFixtureA = colliderOf(contact->GetFixtureA()) == head.a;
+                velocityA = fromB2(aIsFixtureA ? found->velocityA : found->velocityB);
+                velocityB = fromB2(aIsFixtureA ? found->velocityB : found->velocityA);
                 break;
             }
         }
-        building.push_back(record);
+        // Built in place from finished values: assembling a record on the stack and copying
+        // it in stalls on the partial writes.
+        building.emplace_back(head, static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last - first),
+                              trigger, trigger || anyEnabled, velocityA, velocityB);
         first = last;
     }
 

@@ -37,8 +37,25 @@ struct PhysicsWorld::Impl final : detail::ContactPointSource {
         b2Vec2 velocityB;
     };
 
+    /// A touching Box2D contact (or a sensor pair found here), before grouping by collider.
+    struct TouchEntry {
+        std::uint64_t idA;
+        std::uint64_t idB;
+        Collider2D* a;
+        Collider2D* b;
+        b2Contact* contact;  // null for a sensor pair
+        std::uint32_t order;
+    };
+
     /// One touching collider pair; `a` is the earlier-created collider.
     struct PairRecord {
+        PairRecord() = default;
+        PairRecord(const TouchEntry& head, std::uint32_t first, std::uint32_t count, bool isTrigger, bool isEnabled,
+                   Vec2 speedA, Vec2 speedB)
+            : a(head.a), b(head.b), bodyA(head.a->m_attached), bodyB(head.b->m_attached), idA(head.idA),
+              idB(head.idB), velocityA(speedA), velocityB(speedB), firstTouch(first), touchCount(count),
+              trigger(isTrigger), enabled(isEnabled) {}
+
         Collider2D* a = nullptr;
         Collider2D* b = nullptr;
         Rigidbody2D* bodyA = nullptr;
@@ -65,16 +82,6 @@ struct PhysicsWorld::Impl final : detail::ContactPointSource {
         std::uint32_t index;  // into `pairs` (enter, stay) or `ended` (exit)
     };
 
-    /// A touching Box2D contact (or a sensor pair found here), before grouping by collider.
-    struct TouchEntry {
-        std::uint64_t idA;
-        std::uint64_t idB;
-        Collider2D* a;
-        Collider2D* b;
-        b2Contact* contact;  // null for a sensor pair
-        std::uint32_t order;
-    };
-
     struct RayHit {
         b2Fixture* fixture = nullptr;
         int child = 0;
@@ -89,8 +96,19 @@ struct PhysicsWorld::Impl final : detail::ContactPointSource {
         Collider2D* b;
     };
 
+    /// A trigger on a body that is not dynamic, with the bounds of its shapes as of the
+    /// last step: what a moved collider that is not a trigger itself can pair with.
+    struct StillTrigger {
+        Collider2D* collider;
+        b2AABB bounds;
+    };
+
     static constexpr std::uint32_t kNoPoints = ~std::uint32_t{0};
     static constexpr std::uint32_t kNoRecord = ~std::uint32_t{0};
+    static constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
+    /// Up to this many still triggers a moved collider is tested against each of them; with
+    /// more, the broad phase tree is cheaper.
+    static constexpr std::size_t kStillTriggerScan = 64;
 
     explicit Impl(PhysicsWorld& owner);
 
@@ -122,6 +140,10 @@ struct PhysicsWorld::Impl final : detail::ContactPointSource {
 
     // --- contacts (world_contacts.cpp) ---------------------------------------------------
     void updateSensorPairs();
+    void refreshStillTriggers();
+    /// Adds the pairs of the moved `self` with the shapes in `candidate`, when they overlap.
+    void findSensorPair(Collider2D& self, Collider2D& candidate);
+    static b2AABB boundsOf(const Collider2D& collider);
     bool sensorEligible(const Collider2D& a, const Collider2D& b) const;
     bool shapesOverlap(const Collider2D& a, const Collider2D& b) const;
     void collectPairs();
@@ -177,6 +199,9 @@ struct PhysicsWorld::Impl final : detail::ContactPointSource {
     bool materialized = false;
     std::vector<SensorPair> sensorPairs;
     std::vector<SensorPair> sensorNext;
+    std::vector<StillTrigger> stillTriggers;
+    std::uint64_t shapeStamp = 0;  // bumped whenever fixtures are made or taken away
+    std::uint64_t stillTriggersStamp = ~std::uint64_t{0};
     std::vector<Collider2D*> moved;  // not dynamic, moved or rebuilt since the last step
     std::vector<std::pair<int, Rigidbody2D*>> writeOrder;
     std::vector<Rigidbody2D*> moving;  // bodies with a movePosition/moveRotation this step

@@ -90,6 +90,7 @@ private:
     std::size_t m_worldIndex = 0;
     std::uint32_t m_generation = 0;
     std::int64_t m_movedStep = -1;
+    std::uint32_t m_triggerSlot = ~std::uint32_t{0};  // its place among the world's still triggers
     int m_appliedLayer = 0;
     bool m_pending = false;
     bool m_inWorld = false;
