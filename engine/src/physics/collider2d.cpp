@@ -10,7 +10,8 @@ Collider2D::Collider2D(const Collider2D& other)
       isTrigger(other.isTrigger),
       offset(other.offset),
       friction(other.friction),
-      bounciness(other.bounciness) {}
+      bounciness(other.bounciness),
+      m_shape(other.m_shape) {}
 
 Collider2D::~Collider2D() {
     if (m_world && m_inWorld) m_world->removeCollider(*this);

@@ -1,6 +1,11 @@
 #include "world_impl.hpp"
 
 #include "engine/core/log.hpp"
+#include "engine/physics/box_collider2d.hpp"
+#include "engine/physics/capsule_collider2d.hpp"
+#include "engine/physics/circle_collider2d.hpp"
+#include "engine/physics/edge_collider2d.hpp"
+#include "engine/physics/polygon_collider2d.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -554,10 +559,26 @@ void PhysicsWorld::Impl::applyColliderSettings(Collider2D& collider) {
 }
 
 bool PhysicsWorld::Impl::settingsChanged(const Collider2D& collider) {
-    return collider.isTrigger != collider.m_appliedTrigger ||
-           !physics::sameSetting(collider.offset, collider.m_appliedOffset) ||
-           !physics::sameSetting(collider.friction, collider.m_appliedFriction) ||
-           !physics::sameSetting(collider.bounciness, collider.m_appliedBounciness) || collider.shapeSettingsChanged();
+    // Runs for every collider on every step: the shared settings are first compared bit for
+    // bit in one go, and the shape's own by its concrete type.
+    const bool sameShared = (collider.isTrigger == collider.m_appliedTrigger) &
+                            physics::sameBits(collider.offset, collider.m_appliedOffset) &
+                            physics::sameBits(collider.friction, collider.m_appliedFriction) &
+                            physics::sameBits(collider.bounciness, collider.m_appliedBounciness);
+    if (!sameShared && (collider.isTrigger != collider.m_appliedTrigger ||
+                        !physics::sameSetting(collider.offset, collider.m_appliedOffset) ||
+                        !physics::sameSetting(collider.friction, collider.m_appliedFriction) ||
+                        !physics::sameSetting(collider.bounciness, collider.m_appliedBounciness))) {
+        return true;
+    }
+    switch (collider.m_shape) {
+    case Collider2D::Shape::Box: return static_cast<const BoxCollider2D&>(collider).shapeSettingsChanged();
+    case Collider2D::Shape::Circle: return static_cast<const CircleCollider2D&>(collider).shapeSettingsChanged();
+    case Collider2D::Shape::Capsule: return static_cast<const CapsuleCollider2D&>(collider).shapeSettingsChanged();
+    case Collider2D::Shape::Polygon: return static_cast<const PolygonCollider2D&>(collider).shapeSettingsChanged();
+    case Collider2D::Shape::Edge: return static_cast<const EdgeCollider2D&>(collider).shapeSettingsChanged();
+    }
+    return collider.shapeSettingsChanged();
 }
 
 Rigidbody2D* PhysicsWorld::Impl::carrierOf(const Collider2D& collider) const {

@@ -43,7 +43,6 @@ private:
     float m_appliedBounciness = 0.0f;
 
 public:
-    Collider2D() = default;
     /// Copies the settings; the copy gets its own shapes when enabled.
     Collider2D(const Collider2D& other);
     ~Collider2D() override;
@@ -69,6 +68,11 @@ public:
     void onDisable() override;
 
 protected:
+    /// The concrete shapes. The world compares every collider's settings with what it last
+    /// built on every step; knowing the shape lets it do that without a virtual call.
+    enum class Shape : std::uint8_t { Box, Circle, Capsule, Polygon, Edge };
+    explicit Collider2D(Shape shape) : m_shape(shape) {}
+
     /// Emits the shape in the collider's local space (before offset and scale are applied by
     /// the sink).
     virtual void buildShapes(detail::ShapeSink& sink) const = 0;
@@ -92,6 +96,7 @@ private:
     std::int64_t m_movedStep = -1;
     std::uint32_t m_triggerSlot = ~std::uint32_t{0};  // its place among the world's still triggers
     int m_appliedLayer = 0;
+    Shape m_shape;
     bool m_pending = false;
     bool m_inWorld = false;
     bool m_layerWarned = false;

@@ -9,6 +9,8 @@ namespace engine {
 
 class EdgeCollider2D final : public Collider2D {
 public:
+    EdgeCollider2D() : Collider2D(Shape::Edge) {}
+
     std::vector<Vec2> points{{-0.5f, 0.0f}, {0.5f, 0.0f}};
 
     void setPoints(std::vector<Vec2> newPoints) {
@@ -17,6 +19,8 @@ public:
     }
 
 protected:
+    friend class PhysicsWorld;  // reads shapeSettingsChanged without a virtual call
+
     void buildShapes(detail::ShapeSink& sink) const override;
     bool shapeSettingsChanged() const override { return !physics::sameSetting(points, m_appliedPoints); }
     void rememberShapeSettings() override { m_appliedPoints = points; }
