@@ -8,10 +8,10 @@ namespace engine {
 Collider2D::Collider2D(const Collider2D& other)
     : Component(other),
       isTrigger(other.isTrigger),
+      m_shape(other.m_shape),
       offset(other.offset),
       friction(other.friction),
-      bounciness(other.bounciness),
-      m_shape(other.m_shape) {}
+      bounciness(other.bounciness) {}
 
 Collider2D::~Collider2D() {
     if (m_world && m_inWorld) m_world->removeCollider(*this);

@@ -8,6 +8,7 @@
 #include "engine/physics/polygon_collider2d.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace engine {
@@ -558,27 +559,49 @@ void PhysicsWorld::Impl::applyColliderSettings(Collider2D& collider) {
     resolve(collider);
 }
 
-bool PhysicsWorld::Impl::settingsChanged(const Collider2D& collider) {
-    // Runs for every collider on every step: the shared settings are first compared bit for
-    // bit in one go, and the shape's own by its concrete type.
-    const bool sameShared = (collider.isTrigger == collider.m_appliedTrigger) &
-                            physics::sameBits(collider.offset, collider.m_appliedOffset) &
-                            physics::sameBits(collider.friction, collider.m_appliedFriction) &
-                            physics::sameBits(collider.bounciness, collider.m_appliedBounciness);
-    if (!sameShared && (collider.isTrigger != collider.m_appliedTrigger ||
-                        !physics::sameSetting(collider.offset, collider.m_appliedOffset) ||
-                        !physics::sameSetting(collider.friction, collider.m_appliedFriction) ||
-                        !physics::sameSetting(collider.bounciness, collider.m_appliedBounciness))) {
-        return true;
-    }
+namespace {
+
+std::uint32_t bitsOf(float value) { return std::bit_cast<std::uint32_t>(value); }
+std::uint32_t differentBits(float a, float b) { return bitsOf(a) ^ bitsOf(b); }
+std::uint32_t differentBits(Vec2 a, Vec2 b) { return differentBits(a.x, b.x) | differentBits(a.y, b.y); }
+
+}  // namespace
+
+inline bool PhysicsWorld::Impl::settingsMayHaveChanged(const Collider2D& collider) {
+    // Runs for every collider on every step, so it is kept small and free of branches (the
+    // loads of many colliders then overlap): settings nobody wrote keep their exact bits.
+    std::uint32_t different = static_cast<std::uint32_t>(collider.isTrigger != collider.m_appliedTrigger) |
+                              differentBits(collider.offset, collider.m_appliedOffset) |
+                              differentBits(collider.friction, collider.m_appliedFriction) |
+                              differentBits(collider.bounciness, collider.m_appliedBounciness);
     switch (collider.m_shape) {
-    case Collider2D::Shape::Box: return static_cast<const BoxCollider2D&>(collider).shapeSettingsChanged();
-    case Collider2D::Shape::Circle: return static_cast<const CircleCollider2D&>(collider).shapeSettingsChanged();
-    case Collider2D::Shape::Capsule: return static_cast<const CapsuleCollider2D&>(collider).shapeSettingsChanged();
-    case Collider2D::Shape::Polygon: return static_cast<const PolygonCollider2D&>(collider).shapeSettingsChanged();
-    case Collider2D::Shape::Edge: return static_cast<const EdgeCollider2D&>(collider).shapeSettingsChanged();
+    case Collider2D::Shape::Box: {
+        const auto& box = static_cast<const BoxCollider2D&>(collider);
+        return (different | differentBits(box.size, box.m_appliedSize)) != 0;
     }
-    return collider.shapeSettingsChanged();
+    case Collider2D::Shape::Circle: {
+        const auto& circle = static_cast<const CircleCollider2D&>(collider);
+        return (different | differentBits(circle.radius, circle.m_appliedRadius)) != 0;
+    }
+    case Collider2D::Shape::Capsule: {
+        const auto& capsule = static_cast<const CapsuleCollider2D&>(collider);
+        different |= differentBits(capsule.size, capsule.m_appliedSize) |
+                     static_cast<std::uint32_t>(capsule.direction != capsule.m_appliedDirection);
+        return different != 0;
+    }
+    case Collider2D::Shape::Polygon:
+    case Collider2D::Shape::Edge: break;  // point lists: compared in full
+    }
+    return true;
+}
+
+bool PhysicsWorld::Impl::settingsChanged(const Collider2D& collider) {
+    // Different bits may still be the same setting (0 and -0, two NaNs).
+    return settingsMayHaveChanged(collider) &&
+           (collider.isTrigger != collider.m_appliedTrigger ||
+            !physics::sameSetting(collider.offset, collider.m_appliedOffset) ||
+            !physics::sameSetting(collider.friction, collider.m_appliedFriction) ||
+            !physics::sameSetting(collider.bounciness, collider.m_appliedBounciness) || collider.shapeSettingsChanged());
 }
 
 Rigidbody2D* PhysicsWorld::Impl::carrierOf(const Collider2D& collider) const {
@@ -768,9 +791,17 @@ void PhysicsWorld::Impl::syncTransforms(bool settings, bool moved, bool layers) 
     changedTransforms.clear();
     if (!moved) {
         // Settings only: field writes to colliders.
-        for (Collider2D* collider : colliders) {
-            if (settingsChanged(*collider)) resolve(*collider);
-            if (layers) syncLayer(*collider);
+        // The colliders are all over the heap; asking for the line of one a few places ahead
+        // lets its load overlap with the checks before it.
+        constexpr std::size_t kAhead = 8;
+        for (std::size_t i = 0; i < colliders.size(); ++i) {
+            if (i + kAhead < colliders.size()) __builtin_prefetch(&colliders[i + kAhead]->isTrigger);
+            Collider2D* collider = colliders[i];
+            // The cheap test here; settingsChanged repeats it for the few that fail it.
+            if (settingsMayHaveChanged(*collider) && settingsChanged(*collider)) resolve(*collider);
+        }
+        if (layers) {
+            for (Collider2D* collider : colliders) syncLayer(*collider);
         }
         return;
     }

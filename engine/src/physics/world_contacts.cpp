@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <cstdlib>
+#include <optional>
 
 namespace engine {
 namespace {
@@ -46,6 +48,7 @@ bool PhysicsWorld::Impl::Callbacks::ShouldCollide(b2Fixture* fixtureA, b2Fixture
 }
 
 void PhysicsWorld::Impl::Callbacks::BeginContact(b2Contact* contact) {
+    m_impl->pairsChanged = true;
     b2Fixture* fixtureA = contact->GetFixtureA();
     b2Fixture* fixtureB = contact->GetFixtureB();
     if (fixtureA->IsSensor() || fixtureB->IsSensor()) return;
@@ -63,6 +66,7 @@ void PhysicsWorld::Impl::Callbacks::BeginContact(b2Contact* contact) {
 }
 
 void PhysicsWorld::Impl::Callbacks::EndContact(b2Contact* contact) {
+    m_impl->pairsChanged = true;
     std::erase(m_impl->switchedOff, contact);
     // Box2D reuses the memory of ended contacts for new ones.
     std::erase_if(m_impl->begins, [contact](const BeginRecord& record) { return record.contact == contact; });
@@ -112,6 +116,7 @@ b2AABB PhysicsWorld::Impl::boundsOf(const Collider2D& collider) {
 }
 
 void PhysicsWorld::Impl::refreshStillTriggers() {
+    bool changed = false;
     if (stillTriggersStamp != shapeStamp) {
         stillTriggersStamp = shapeStamp;
         stillTriggers.clear();
@@ -124,12 +129,19 @@ void PhysicsWorld::Impl::refreshStillTriggers() {
             collider->m_triggerSlot = static_cast<std::uint32_t>(stillTriggers.size());
             stillTriggers.push_back({collider, boundsOf(*collider)});
         }
-        return;
+        changed = true;
+    } else {
+        // Shapes stay where they are unless their body moved, and a moved one is on the list.
+        for (Collider2D* collider : moved) {
+            if (collider->m_triggerSlot == kNoSlot) continue;
+            stillTriggers[collider->m_triggerSlot].bounds = boundsOf(*collider);
+            changed = true;
+        }
     }
-    // Shapes stay where they are unless their body moved, and a moved one is on the list.
-    for (Collider2D* collider : moved) {
-        if (collider->m_triggerSlot != kNoSlot) stillTriggers[collider->m_triggerSlot].bounds = boundsOf(*collider);
-    }
+    if (!changed) return;
+    stillTriggersBounds.lowerBound.Set(b2_maxFloat, b2_maxFloat);
+    stillTriggersBounds.upperBound.Set(-b2_maxFloat, -b2_maxFloat);
+    for (const StillTrigger& trigger : stillTriggers) stillTriggersBounds.Combine(trigger.bounds);
 }
 
 void PhysicsWorld::Impl::findSensorPair(Collider2D& self, Collider2D& candidate) {
@@ -170,6 +182,7 @@ void PhysicsWorld::Impl::updateSensorPairs() {
             // moving every step need not search the whole level for the few there are.
             if (stillTriggers.empty()) continue;
             const b2AABB bounds = boundsOf(*collider);
+            if (!b2TestOverlap(bounds, stillTriggersBounds)) continue;
             for (const StillTrigger& trigger : stillTriggers) {
                 if (b2TestOverlap(bounds, trigger.bounds)) findSensorPair(*collider, *trigger.collider);
             }
@@ -185,6 +198,10 @@ void PhysicsWorld::Impl::updateSensorPairs() {
     moved.clear();
     std::sort(sensorNext.begin(), sensorNext.end(),
               [](const SensorPair& x, const SensorPair& y) { return keyLess(x.idA, x.idB, y.idA, y.idB); });
+    auto samePair = [](const SensorPair& x, const SensorPair& y) { return x.a == y.a && x.b == y.b; };
+    if (!std::equal(sensorNext.begin(), sensorNext.end(), sensorPairs.begin(), sensorPairs.end(), samePair)) {
+        pairsChanged = true;
+    }
     sensorPairs.swap(sensorNext);
 }
 
@@ -212,7 +229,47 @@ void PhysicsWorld::Impl::sortTouches() {
     touches.swap(sortedTouches);
 }
 
+Vec2 PhysicsWorld::Impl::velocityOf(const Rigidbody2D* body) {
+    if (!body || !body->m_body) return {};
+    return fromB2(body->m_body->GetLinearVelocity());
+}
+
+bool PhysicsWorld::Impl::anyContactEnabled(std::size_t first, std::size_t last) const {
+    for (std::size_t k = first; k < last; ++k) {
+        const b2Contact* contact = touches[k].contact;
+        if (!contact || contact->IsEnabled()) return true;
+    }
+    return false;
+}
+
+void PhysicsWorld::Impl::repeatPairs() {
+    pointsA.clear();
+    pointsB.clear();
+    events.clear();
+    ended.clear();
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        PairRecord& record = pairs[i];
+        if (!record.alive) continue;
+        record.enabled = record.trigger || anyContactEnabled(record.firstTouch, record.firstTouch + record.touchCount);
+        if (!record.trigger) {
+            record.velocityA = velocityOf(record.bodyA);
+            record.velocityB = velocityOf(record.bodyB);
+        }
+        record.firstPoint = kNoPoints;
+        record.pointCount = 0;
+        events.push_back({EventKind::Stay, static_cast<std::uint32_t>(i)});
+    }
+}
+
 void PhysicsWorld::Impl::collectPairs() {
+    if (!pairsChanged && pairsStamp == shapeStamp) {
+        // No contact began or ended, no sensor pair changed and no shape was made or taken
+        // away since the last step: the same pairs touch, over the same Box2D contacts.
+        repeatPairs();
+        return;
+    }
+    pairsChanged = false;
+    pairsStamp = shapeStamp;
     touches.clear();
     std::uint32_t order = 0;
     for (b2Contact* contact = world.GetContactList(); contact; contact = contact->GetNext()) {
@@ -234,10 +291,6 @@ void PhysicsWorld::Impl::collectPairs() {
     // Room for every point up front: spans handed to callbacks must not move.
     pointsA.reserve(b2_maxManifoldPoints * touches.size());
     pointsB.reserve(b2_maxManifoldPoints * touches.size());
-    auto velocityOf = [](const Rigidbody2D* body) {
-        if (!body || !body->m_body) return Vec2{};
-        return fromB2(body->m_body->GetLinearVelocity());
-    };
     for (std::size_t first = 0; first < touches.size();) {
         std::size_t last = first;
         while (last < touches.size() && touches[last].idA == touches[first].idA &&
@@ -246,11 +299,7 @@ void PhysicsWorld::Impl::collectPairs() {
         }
         const TouchEntry& head = touches[first];
         const bool trigger = head.a->m_appliedTrigger || head.b->m_appliedTrigger;
-        bool anyEnabled = false;
-        for (std::size_t k = first; k < last; ++k) {
-            const b2Contact* contact = touches[k].contact;
-            anyEnabled = anyEnabled || !contact || contact->IsEnabled();
-        }
+        const bool enabled = trigger || anyContactEnabled(first, last);
         Vec2 velocityA;
         Vec2 velocityB;
         if (!trigger) {
@@ -272,7 +321,7 @@ void PhysicsWorld::Impl::collectPairs() {
         // Built in place from finished values: assembling a record on the stack and copying
         // it in stalls on the partial writes.
         building.emplace_back(head, static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last - first),
-                              trigger, trigger || anyEnabled, velocityA, velocityB);
+                              trigger, enabled, velocityA, velocityB);
         first = last;
     }
 
@@ -317,12 +366,17 @@ void PhysicsWorld::Impl::dispatch() {
     for (std::size_t e = 0; e < events.size(); ++e) {
         const Event event = events[e];
         if (event.kind == EventKind::Exit) {
-            deliver(ended[event.index], EventKind::Exit, nullptr, kNoRecord);
+            deliverAs<EventKind::Exit>(ended[event.index], nullptr, kNoRecord);
             continue;
         }
         // Records are only marked (never moved) while calls run, so this stays valid.
         const PairRecord& record = pairs[event.index];
-        if (record.alive) deliver(record, event.kind, &record.alive, event.index);
+        if (!record.alive) continue;
+        if (event.kind == EventKind::Stay) {
+            deliverAs<EventKind::Stay>(record, &record.alive, event.index);
+        } else {
+            deliverAs<EventKind::Enter>(record, &record.alive, event.index);
+        }
     }
     dispatching = false;
 }
@@ -367,62 +421,107 @@ void PhysicsWorld::Impl::materializePoints() {
 }
 
 void PhysicsWorld::Impl::deliver(const PairRecord& record, EventKind kind, const bool* alive, std::uint32_t index) {
-    static constexpr const char* kTriggerSteps[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
-    static constexpr const char* kCollisionSteps[] = {"OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"};
-    const auto kindIndex = static_cast<std::size_t>(kind);
-    const bool exit = kind == EventKind::Exit;
-    const std::uint64_t token = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(owner->m_stepCount)) << 32) | index;
+    switch (kind) {
+    case EventKind::Enter: deliverAs<EventKind::Enter>(record, alive, index); break;
+    case EventKind::Stay: deliverAs<EventKind::Stay>(record, alive, index); break;
+    case EventKind::Exit: deliverAs<EventKind::Exit>(record, alive, index); break;
+    }
+}
+
+template <PhysicsWorld::Impl::EventKind kKind>
+void PhysicsWorld::Impl::deliverAs(const PairRecord& record, const bool* alive, std::uint32_t index) {
     for (int side = 0; side < 2; ++side) {
         // A call on the first side may have ended the pair (its exit has then been sent).
         if (alive && !*alive) return;
         const auto bit = static_cast<std::uint8_t>(1u << side);
-        if (exit && !(record.told & bit)) continue;
-        if (kind == EventKind::Enter) record.told |= bit;
+        if (kKind == EventKind::Exit && !(record.told & bit)) continue;
+        if (kKind == EventKind::Enter) record.told |= bit;
+        deliverTo<kKind>(side == 0 ? *record.objectA : *record.objectB, side == 0 ? record.ownOnObjectA : record.ownOnObjectB,
+                         record, side, alive, index);
+        // A collider on a child object: the body's object hears of its contacts too.
+        GameObject* carrier = side == 0 ? record.carrierObjectA : record.carrierObjectB;
+        if (carrier && (!alive || *alive)) deliverTo<kKind>(*carrier, 1, record, side, alive, index);
+    }
+}
+
+template <PhysicsWorld::Impl::EventKind kKind>
+bool PhysicsWorld::Impl::takesCall(const Component& receiver, const PairRecord& record) {
+    if (!receiver.enabled()) return false;
+    if (kKind != EventKind::Exit && receiver.destroyRequested()) return false;
+    if (kKind == EventKind::Stay) return !(record.trigger ? receiver.skipsTriggerStay() : receiver.skipsCollisionStay());
+    return true;
+}
+
+template <PhysicsWorld::Impl::EventKind kKind>
+void PhysicsWorld::Impl::deliverTo(GameObject& object, std::size_t own, const PairRecord& record, int side,
+                                   const bool* alive, std::uint32_t index) {
+    // Most objects in a contact (ground) have no component that takes the call: finding
+    // that out is kept to a plain scan, or to the count of components when the object holds
+    // only the side's own collider and body. These have no contact calls and are passed
+    // over without reading them.
+    const auto& components = object.components();
+    if (components.size() <= own) return;
+    const Component* ownCollider = side == 0 ? record.a : record.b;
+    const Component* ownBody = side == 0 ? record.bodyA : record.bodyB;
+    for (std::size_t c = 0; c < components.size(); ++c) {
+        const Component* candidate = components[c].get();
+        if (candidate == ownCollider || candidate == ownBody || !takesCall<kKind>(*candidate, record)) continue;
+        if (kKind != EventKind::Exit && !object.activeInHierarchy()) return;
+        callFrom<kKind>(object, c, record, side, alive, index);
+        return;
+    }
+}
+
+template <PhysicsWorld::Impl::EventKind kKind>
+void PhysicsWorld::Impl::callFrom(GameObject& object, std::size_t first, const PairRecord& record, int side,
+                                  const bool* alive, std::uint32_t index) {
+    static constexpr const char* kTriggerSteps[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
+    static constexpr const char* kCollisionSteps[] = {"OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"};
+    constexpr auto kKindIndex = static_cast<std::size_t>(kKind);
+    constexpr bool kExit = kKind == EventKind::Exit;
+    Collider2D* other = side == 0 ? record.b : record.a;
+    // Made for the first receiver that needs it.
+    std::optional<Collision2D> collision;
+    auto collisionRecord = [&]() -> const Collision2D& {
+        if (collision) return *collision;
         Collider2D* self = side == 0 ? record.a : record.b;
-        Collider2D* other = side == 0 ? record.b : record.a;
         Rigidbody2D* selfBody = side == 0 ? record.bodyA : record.bodyB;
         Rigidbody2D* otherBody = side == 0 ? record.bodyB : record.bodyA;
         Vec2 relative = side == 0 ? record.velocityB - record.velocityA : record.velocityA - record.velocityB;
-        Collision2D collision = exit || index == kNoRecord
-                                    ? Collision2D(other, self, otherBody, selfBody, {}, relative, record.enabled)
-                                    : Collision2D(other, self, otherBody, selfBody, this, token, side, relative,
-                                                  record.enabled);
-
-        auto visit = [&](GameObject& object) {
-            if (!exit && !object.activeInHierarchy()) return;
-            // By index, up to the components present now: a receiver may add components.
-            const auto& components = object.components();
-            const std::size_t count = components.size();
-            for (std::size_t c = 0; c < count && c < components.size(); ++c) {
-                Component& receiver = *components[c];
-                if (!receiver.enabled()) continue;
-                if (!exit && receiver.destroyRequested()) continue;
-                if (kind == EventKind::Stay && (record.trigger ? receiver.skipsTriggerStay() : receiver.skipsCollisionStay())) {
-                    continue;
-                }
-                if (record.trigger) {
-                    callGuarded(receiver, kTriggerSteps[kindIndex], [&] {
-                        switch (kind) {
-                        case EventKind::Enter: receiver.onTriggerEnter(*other); break;
-                        case EventKind::Stay: receiver.onTriggerStay(*other); break;
-                        case EventKind::Exit: receiver.onTriggerExit(*other); break;
-                        }
-                    });
-                } else {
-                    callGuarded(receiver, kCollisionSteps[kindIndex], [&] {
-                        switch (kind) {
-                        case EventKind::Enter: receiver.onCollisionEnter(collision); break;
-                        case EventKind::Stay: receiver.onCollisionStay(collision); break;
-                        case EventKind::Exit: receiver.onCollisionExit(collision); break;
-                        }
-                    });
-                }
-                if (alive && !*alive && !exit) return;
-            }
-        };
-        GameObject& own = self->gameObject();
-        visit(own);
-        if (selfBody && &selfBody->gameObject() != &own && (!alive || *alive)) visit(selfBody->gameObject());
+        if (kExit || index == kNoRecord) {
+            collision.emplace(other, self, otherBody, selfBody, std::span<const ContactPoint2D>{}, relative,
+                              record.enabled);
+        } else {
+            const std::uint64_t token =
+                (static_cast<std::uint64_t>(static_cast<std::uint32_t>(owner->m_stepCount)) << 32) | index;
+            collision.emplace(other, self, otherBody, selfBody, this, token, side, relative, record.enabled);
+        }
+        return *collision;
+    };
+    const Component* ownCollider = side == 0 ? record.a : record.b;
+    const Component* ownBody = side == 0 ? record.bodyA : record.bodyB;
+    // By index, up to the components present now: a receiver may add components.
+    const auto& components = object.components();
+    const std::size_t count = components.size();
+    for (std::size_t c = first; c < count && c < components.size(); ++c) {
+        Component* candidate = components[c].get();
+        if (candidate == ownCollider || candidate == ownBody || !takesCall<kKind>(*candidate, record)) continue;
+        Component& receiver = *candidate;
+        if (record.trigger) {
+            callGuarded(receiver, kTriggerSteps[kKindIndex], [&] {
+                if constexpr (kKind == EventKind::Enter) receiver.onTriggerEnter(*other);
+                if constexpr (kKind == EventKind::Stay) receiver.onTriggerStay(*other);
+                if constexpr (kKind == EventKind::Exit) receiver.onTriggerExit(*other);
+            });
+        } else {
+            const Collision2D& seen = collisionRecord();
+            callGuarded(receiver, kCollisionSteps[kKindIndex], [&] {
+                if constexpr (kKind == EventKind::Enter) receiver.onCollisionEnter(seen);
+                if constexpr (kKind == EventKind::Stay) receiver.onCollisionStay(seen);
+                if constexpr (kKind == EventKind::Exit) receiver.onCollisionExit(seen);
+            });
+        }
+        if (!kExit && alive && !*alive) return;
     }
 }
 
@@ -431,8 +530,11 @@ void PhysicsWorld::Impl::endPairs(const Collider2D& collider, std::vector<PairRe
         if (!record.alive || (record.a != &collider && record.b != &collider)) continue;
         record.alive = false;
         out.push_back(record);
+        pairsChanged = true;
     }
-    std::erase_if(sensorPairs, [&collider](const SensorPair& pair) { return pair.a == &collider || pair.b == &collider; });
+    if (std::erase_if(sensorPairs, [&collider](const SensorPair& pair) { return pair.a == &collider || pair.b == &collider; }) > 0) {
+        pairsChanged = true;
+    }
 }
 
 void PhysicsWorld::Impl::deliverExits(const std::vector<PairRecord>& records) {

@@ -37,6 +37,13 @@ struct PhysicsWorld::Impl final : detail::ContactPointSource {
         b2Vec2 velocityB;
     };
 
+    enum class EventKind : std::uint8_t { Enter, Stay, Exit };
+
+    static GameObject* carrierObject(Rigidbody2D* body, GameObject* own) {
+        GameObject* object = body ? &body->gameObject() : nullptr;
+        return object == own ? nullptr : object;
+    }
+
     /// A touching Box2D contact (or a sensor pair found here), before grouping by collider.
     struct TouchEntry {
         std::uint64_t idA;
@@ -52,14 +59,29 @@ struct PhysicsWorld::Impl final : detail::ContactPointSource {
         PairRecord() = default;
         PairRecord(const TouchEntry& head, std::uint32_t first, std::uint32_t count, bool isTrigger, bool isEnabled,
                    Vec2 speedA, Vec2 speedB)
-            : a(head.a), b(head.b), bodyA(head.a->m_attached), bodyB(head.b->m_attached), idA(head.idA),
-              idB(head.idB), velocityA(speedA), velocityB(speedB), firstTouch(first), touchCount(count),
-              trigger(isTrigger), enabled(isEnabled) {}
+            : a(head.a), b(head.b), bodyA(head.a->m_attached), bodyB(head.b->m_attached),
+              objectA(&head.a->gameObject()), objectB(&head.b->gameObject()),
+              carrierObjectA(carrierObject(bodyA, objectA)), carrierObjectB(carrierObject(bodyB, objectB)),
+              ownOnObjectA(static_cast<std::uint8_t>(bodyA && !carrierObjectA ? 2 : 1)),
+              ownOnObjectB(static_cast<std::uint8_t>(bodyB && !carrierObjectB ? 2 : 1)),
+              idA(head.idA), idB(head.idB), velocityA(speedA), velocityB(speedB), firstTouch(first),
+              touchCount(count), trigger(isTrigger), enabled(isEnabled) {}
 
         Collider2D* a = nullptr;
         Collider2D* b = nullptr;
         Rigidbody2D* bodyA = nullptr;
         Rigidbody2D* bodyB = nullptr;
+        // The objects told of the contact, kept so that the calls need not look them up: each
+        // collider's own, and its body's when that is another (null otherwise).
+        GameObject* objectA = nullptr;
+        GameObject* objectB = nullptr;
+        GameObject* carrierObjectA = nullptr;
+        GameObject* carrierObjectB = nullptr;
+        // How many of the side's own collider and body are on its object. While the pair
+        // lasts they are components there, so an object with no more components than that
+        // has nothing else to call.
+        std::uint8_t ownOnObjectA = 1;
+        std::uint8_t ownOnObjectB = 1;
         std::uint64_t idA = 0;
         std::uint64_t idB = 0;
         Vec2 velocityA;
@@ -76,7 +98,7 @@ struct PhysicsWorld::Impl final : detail::ContactPointSource {
         mutable std::uint8_t told = 0;
     };
 
-    enum class EventKind : std::uint8_t { Enter, Stay, Exit };
+
     struct Event {
         EventKind kind;
         std::uint32_t index;  // into `pairs` (enter, stay) or `ended` (exit)
@@ -135,6 +157,9 @@ struct PhysicsWorld::Impl final : detail::ContactPointSource {
     void writeBack();
     void carryDescendants();
     Rigidbody2D* carrierOf(const Collider2D& collider) const;
+    /// False when every setting of the collider is bit for bit what its shapes were built
+    /// from (the cheap test); settingsChanged then tells real changes.
+    static bool settingsMayHaveChanged(const Collider2D& collider);
     static bool settingsChanged(const Collider2D& collider);
     int layerOf(Collider2D& collider);
 
@@ -147,10 +172,27 @@ struct PhysicsWorld::Impl final : detail::ContactPointSource {
     bool sensorEligible(const Collider2D& a, const Collider2D& b) const;
     bool shapesOverlap(const Collider2D& a, const Collider2D& b) const;
     void collectPairs();
+    /// collectPairs when nothing changed: the last step's pairs again, all staying, with
+    /// this step's velocities and enabled states.
+    void repeatPairs();
+    bool anyContactEnabled(std::size_t firstTouch, std::size_t lastTouch) const;
+    static Vec2 velocityOf(const Rigidbody2D* body);
     void sortTouches();
     void dispatch();
     /// `index`: the record's place in `pairs` (its points can be read), or kNoRecord.
     void deliver(const PairRecord& record, EventKind kind, const bool* alive, std::uint32_t index);
+    template <EventKind kKind>
+    void deliverAs(const PairRecord& record, const bool* alive, std::uint32_t index);
+    template <EventKind kKind>
+    /// `own`: how many of the side's own collider and body are components of `object`.
+    void deliverTo(GameObject& object, std::size_t own, const PairRecord& record, int side, const bool* alive,
+                   std::uint32_t index);
+    /// The calls to `object`'s components from its `first` one that takes the call on.
+    template <EventKind kKind>
+    void callFrom(GameObject& object, std::size_t first, const PairRecord& record, int side, const bool* alive,
+                  std::uint32_t index);
+    template <EventKind kKind>
+    static bool takesCall(const Component& receiver, const PairRecord& record);
     std::span<const ContactPoint2D> contactPoints(std::uint64_t token, int side) const override;
     void computePoints(PairRecord& record);
     /// Before anything that destroys or moves Box2D contacts while calls are running: the
@@ -195,11 +237,16 @@ struct PhysicsWorld::Impl final : detail::ContactPointSource {
     std::vector<ContactPoint2D> pointsA;  // normals toward `a`
     std::vector<ContactPoint2D> pointsB;  // normals toward `b`
     std::vector<Event> events;
+    /// Set when contacts begin or end, sensor pairs change or pairs are ended out of turn:
+    /// the next step collects its pairs afresh.
+    bool pairsChanged = true;
+    std::uint64_t pairsStamp = ~std::uint64_t{0};  // shapeStamp at the last collection
     bool dispatching = false;
     bool materialized = false;
     std::vector<SensorPair> sensorPairs;
     std::vector<SensorPair> sensorNext;
     std::vector<StillTrigger> stillTriggers;
+    b2AABB stillTriggersBounds{};  // around all of them
     std::uint64_t shapeStamp = 0;  // bumped whenever fixtures are made or taken away
     std::uint64_t stillTriggersStamp = ~std::uint64_t{0};
     std::vector<Collider2D*> moved;  // not dynamic, moved or rebuilt since the last step

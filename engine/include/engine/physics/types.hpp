@@ -4,9 +4,7 @@
 #include "engine/core/layers.hpp"
 #include "engine/core/math.hpp"
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -40,14 +38,7 @@ inline constexpr int kIgnoreRaycastLayer = 2;
 /// Equality of settings for change detection: a NaN equals a NaN, so an unusable value is
 /// reported once rather than on every step.
 inline bool sameSetting(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
-/// True when the values are bit for bit the same: an unwritten setting keeps its bits, so
-/// this settles the usual case with no branch (different bits may still be the same
-/// setting: 0 and -0, two NaNs).
-inline bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
-inline bool sameBits(Vec2 a, Vec2 b) { return sameBits(a.x, b.x) & sameBits(a.y, b.y); }
-inline bool sameSetting(Vec2 a, Vec2 b) {
-    return sameBits(a, b) || (sameSetting(a.x, b.x) && sameSetting(a.y, b.y));
-}
+inline bool sameSetting(Vec2 a, Vec2 b) { return sameSetting(a.x, b.x) && sameSetting(a.y, b.y); }
 inline bool sameSetting(const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
