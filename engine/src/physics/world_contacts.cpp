@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <cstdlib>
-#include <optional>
 
 namespace engine {
 namespace {
@@ -220,9 +218,16 @@ void PhysicsWorld::Impl::sortTouches() {
     bool reused = touchOrder.size() == touches.size();
     for (std::size_t i = 1; reused && i < touchOrder.size(); ++i) reused = less(touchOrder[i - 1], touchOrder[i]);
     if (!reused) {
+        // Sorted as compact keys: comparing them in place beats reaching into the entries.
+        sortKeys.clear();
+        for (const TouchEntry& entry : touches) sortKeys.push_back({entry.idA, entry.idB, entry.order});
+        std::sort(sortKeys.begin(), sortKeys.end(), [](const SortKey& x, const SortKey& y) {
+            if (x.idA != y.idA) return x.idA < y.idA;
+            if (x.idB != y.idB) return x.idB < y.idB;
+            return x.order < y.order;
+        });
         touchOrder.resize(touches.size());
-        for (std::size_t i = 0; i < touchOrder.size(); ++i) touchOrder[i] = static_cast<std::uint32_t>(i);
-        std::sort(touchOrder.begin(), touchOrder.end(), less);
+        for (std::size_t i = 0; i < touchOrder.size(); ++i) touchOrder[i] = sortKeys[i].order;
     }
     sortedTouches.clear();
     for (std::uint32_t index : touchOrder) sortedTouches.push_back(touches[index]);
@@ -268,6 +273,9 @@ void PhysicsWorld::Impl::collectPairs() {
         repeatPairs();
         return;
     }
+    // With the same shapes, a pair that goes on is between the same colliders on the same
+    // bodies: what its record knows of them is kept.
+    const bool sameShapes = pairsStamp == shapeStamp;
     pairsChanged = false;
     pairsStamp = shapeStamp;
     touches.clear();
@@ -291,6 +299,15 @@ void PhysicsWorld::Impl::collectPairs() {
     // Room for every point up front: spans handed to callbacks must not move.
     pointsA.reserve(b2_maxManifoldPoints * touches.size());
     pointsB.reserve(b2_maxManifoldPoints * touches.size());
+    events.clear();
+    ended.clear();
+    auto exitOld = [this](const PairRecord& old) {
+        ended.push_back(old);
+        events.push_back({EventKind::Exit, static_cast<std::uint32_t>(ended.size() - 1)});
+    };
+    // The new pairs are made in order and compared with the last step's on the way: both
+    // lists are sorted by collider pair.
+    std::size_t i = 0;
     for (std::size_t first = 0; first < touches.size();) {
         std::size_t last = first;
         while (last < touches.size() && touches[last].idA == touches[first].idA &&
@@ -298,13 +315,22 @@ void PhysicsWorld::Impl::collectPairs() {
             ++last;
         }
         const TouchEntry& head = touches[first];
-        const bool trigger = head.a->m_appliedTrigger || head.b->m_appliedTrigger;
+        while (i < pairs.size() && (!pairs[i].alive || keyLess(pairs[i].idA, pairs[i].idB, head.idA, head.idB))) {
+            if (pairs[i].alive) exitOld(pairs[i]);
+            ++i;
+        }
+        const PairRecord* old = nullptr;
+        if (i < pairs.size() && pairs[i].idA == head.idA && pairs[i].idB == head.idB) old = &pairs[i++];
+
+        const bool trigger = old && sameShapes ? old->trigger : head.a->m_appliedTrigger || head.b->m_appliedTrigger;
         const bool enabled = trigger || anyContactEnabled(first, last);
         Vec2 velocityA;
         Vec2 velocityB;
         if (!trigger) {
-            velocityA = velocityOf(head.a->m_attached);
-            velocityB = velocityOf(head.b->m_attached);
+            const Rigidbody2D* bodyA = old && sameShapes ? old->bodyA : head.a->m_attached;
+            const Rigidbody2D* bodyB = old && sameShapes ? old->bodyB : head.b->m_attached;
+            velocityA = velocityOf(bodyA);
+            velocityB = velocityOf(bodyB);
             // A contact that began in this step reports the velocities from before the solver.
             for (std::size_t k = first; k < last && !begins.empty(); ++k) {
                 const b2Contact* contact = touches[k].contact;
@@ -318,44 +344,37 @@ void PhysicsWorld::Impl::collectPairs() {
                 break;
             }
         }
-        // Built in place from finished values: assembling a record on the stack and copying
-        // it in stalls on the partial writes.
-        building.emplace_back(head, static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last - first),
-                              trigger, enabled, velocityA, velocityB);
+        const auto firstTouch = static_cast<std::uint32_t>(first);
+        const auto touchCount = static_cast<std::uint32_t>(last - first);
+        if (old && sameShapes) {
+            PairRecord& record = building.emplace_back(*old);
+            record.firstTouch = firstTouch;
+            record.touchCount = touchCount;
+            record.firstPoint = kNoPoints;
+            record.pointCount = 0;
+            record.enabled = enabled;
+            record.velocityA = velocityA;
+            record.velocityB = velocityB;
+        } else {
+            // Built in place from finished values: assembling a record on the stack and
+            // copying it in stalls on the partial writes.
+            building.emplace_back(head, firstTouch, touchCount, trigger, enabled, velocityA, velocityB);
+        }
+        const auto index = static_cast<std::uint32_t>(building.size() - 1);
+        if (!old) {
+            events.push_back({EventKind::Enter, index});
+        } else if (old->trigger != trigger) {
+            // A collider turned into a trigger (or back): the old kind of contact ends.
+            exitOld(*old);
+            events.push_back({EventKind::Enter, index});
+        } else {
+            building.back().told = old->told;
+            events.push_back({EventKind::Stay, index});
+        }
         first = last;
     }
-
-    // Compare with the last step: both lists are sorted by collider pair.
-    events.clear();
-    ended.clear();
-    std::size_t i = 0;
-    std::size_t j = 0;
-    auto exitOld = [this](const PairRecord& old) {
-        ended.push_back(old);
-        events.push_back({EventKind::Exit, static_cast<std::uint32_t>(ended.size() - 1)});
-    };
-    while (i < pairs.size() || j < building.size()) {
-        if (i < pairs.size() && !pairs[i].alive) {
-            ++i;
-            continue;
-        }
-        if (j >= building.size() ||
-            (i < pairs.size() && keyLess(pairs[i].idA, pairs[i].idB, building[j].idA, building[j].idB))) {
-            exitOld(pairs[i++]);
-        } else if (i >= pairs.size() || keyLess(building[j].idA, building[j].idB, pairs[i].idA, pairs[i].idB)) {
-            events.push_back({EventKind::Enter, static_cast<std::uint32_t>(j++)});
-        } else {
-            if (pairs[i].trigger != building[j].trigger) {
-                // A collider turned into a trigger (or back): the old kind of contact ends.
-                exitOld(pairs[i]);
-                events.push_back({EventKind::Enter, static_cast<std::uint32_t>(j)});
-            } else {
-                building[j].told = pairs[i].told;
-                events.push_back({EventKind::Stay, static_cast<std::uint32_t>(j)});
-            }
-            ++i;
-            ++j;
-        }
+    for (; i < pairs.size(); ++i) {
+        if (pairs[i].alive) exitOld(pairs[i]);
     }
     pairs.swap(building);
 }
@@ -480,24 +499,15 @@ void PhysicsWorld::Impl::callFrom(GameObject& object, std::size_t first, const P
     constexpr auto kKindIndex = static_cast<std::size_t>(kKind);
     constexpr bool kExit = kKind == EventKind::Exit;
     Collider2D* other = side == 0 ? record.b : record.a;
-    // Made for the first receiver that needs it.
-    std::optional<Collision2D> collision;
-    auto collisionRecord = [&]() -> const Collision2D& {
-        if (collision) return *collision;
-        Collider2D* self = side == 0 ? record.a : record.b;
-        Rigidbody2D* selfBody = side == 0 ? record.bodyA : record.bodyB;
-        Rigidbody2D* otherBody = side == 0 ? record.bodyB : record.bodyA;
-        Vec2 relative = side == 0 ? record.velocityB - record.velocityA : record.velocityA - record.velocityB;
-        if (kExit || index == kNoRecord) {
-            collision.emplace(other, self, otherBody, selfBody, std::span<const ContactPoint2D>{}, relative,
-                              record.enabled);
-        } else {
-            const std::uint64_t token =
-                (static_cast<std::uint64_t>(static_cast<std::uint32_t>(owner->m_stepCount)) << 32) | index;
-            collision.emplace(other, self, otherBody, selfBody, this, token, side, relative, record.enabled);
-        }
-        return *collision;
-    };
+    Collider2D* self = side == 0 ? record.a : record.b;
+    Rigidbody2D* selfBody = side == 0 ? record.bodyA : record.bodyB;
+    Rigidbody2D* otherBody = side == 0 ? record.bodyB : record.bodyA;
+    Vec2 relative = side == 0 ? record.velocityB - record.velocityA : record.velocityA - record.velocityB;
+    const std::uint64_t token = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(owner->m_stepCount)) << 32) | index;
+    const Collision2D collision = kExit || index == kNoRecord
+                                      ? Collision2D(other, self, otherBody, selfBody, {}, relative, record.enabled)
+                                      : Collision2D(other, self, otherBody, selfBody, this, token, side, relative,
+                                                    record.enabled);
     const Component* ownCollider = side == 0 ? record.a : record.b;
     const Component* ownBody = side == 0 ? record.bodyA : record.bodyB;
     // By index, up to the components present now: a receiver may add components.
@@ -514,11 +524,10 @@ void PhysicsWorld::Impl::callFrom(GameObject& object, std::size_t first, const P
                 if constexpr (kKind == EventKind::Exit) receiver.onTriggerExit(*other);
             });
         } else {
-            const Collision2D& seen = collisionRecord();
             callGuarded(receiver, kCollisionSteps[kKindIndex], [&] {
-                if constexpr (kKind == EventKind::Enter) receiver.onCollisionEnter(seen);
-                if constexpr (kKind == EventKind::Stay) receiver.onCollisionStay(seen);
-                if constexpr (kKind == EventKind::Exit) receiver.onCollisionExit(seen);
+                if constexpr (kKind == EventKind::Enter) receiver.onCollisionEnter(collision);
+                if constexpr (kKind == EventKind::Stay) receiver.onCollisionStay(collision);
+                if constexpr (kKind == EventKind::Exit) receiver.onCollisionExit(collision);
             });
         }
         if (!kExit && alive && !*alive) return;

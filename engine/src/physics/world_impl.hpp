@@ -231,6 +231,12 @@ struct PhysicsWorld::Impl final : detail::ContactPointSource {
     std::vector<TouchEntry> touches;
     std::vector<TouchEntry> sortedTouches;
     std::vector<std::uint32_t> touchOrder;  // the permutation that sorted the last step's touches
+    struct SortKey {
+        std::uint64_t idA;
+        std::uint64_t idB;
+        std::uint32_t order;  // the entry's place in `touches` before sorting
+    };
+    std::vector<SortKey> sortKeys;
     std::vector<PairRecord> pairs;     // reported at the last step, sorted by (idA, idB)
     std::vector<PairRecord> building;  // the step being collected
     std::vector<PairRecord> ended;
