@@ -170,7 +170,7 @@ LayerMask PhysicsWorld::collisionMask(int layer) const {
 }
 
 void PhysicsWorld::syncTransforms() {
-    m_impl->sync(false);
+    m_impl->syncForQuery();
 }
 
 bool PhysicsWorld::isTouching(const Collider2D& a, const Collider2D& b) const {

@@ -136,6 +136,11 @@ struct PhysicsWorld::Impl final : detail::ContactPointSource {
 
     // --- mirroring (physics_world.cpp) ---------------------------------------------------
     void sync(bool settings);
+    /// sync(false), inline for queries: it has nothing to do unless some transform changed
+    /// or a collider waits to be built.
+    void syncForQuery() {
+        if (!pending.empty() || Transform::changeStamp() != seenStamp) sync(false);
+    }
     /// `moved`: some transform may have changed; `layers`: some layer may have changed.
     void syncTransforms(bool settings, bool moved, bool layers);
     void syncLayer(Collider2D& collider);
