@@ -99,6 +99,16 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& worldOwner)
     pointsB.reserve(2 * kExpectedPairs);
     events.reserve(kExpectedPairs);
     begins.reserve(64);
+    // The bookkeeping of sorting contacts grows with them; room up front keeps steps free of
+    // allocations in the usual level.
+    sortedTouches.reserve(kExpectedPairs);
+    touchOrder.reserve(kExpectedPairs);
+    sortKeys.reserve(kExpectedPairs);
+    lastContacts.reserve(kExpectedPairs);
+    lastRanks.reserve(kExpectedPairs);
+    rankOf.reserve(kExpectedPairs);
+    slots.reserve(kExpectedPairs);
+    begun.reserve(64);
 }
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : m_engine(&engine), m_impl(std::make_unique<Impl>(*this)) {
@@ -506,7 +516,10 @@ void PhysicsWorld::Impl::writeBack() {
         Transform& transform = body->gameObject().transform();
         if (transform.childCount() > 0) writtenParents.push_back(body);
         b2Vec2 position = native.GetPosition();
-        transform.setPosition({position.x, position.y, transform.position().z});
+        // A root's depth is its own: asking for its world position would recompute the whole
+        // placement (sine and cosine) only to read it.
+        const float z = transform.parent() ? transform.position().z : transform.localPosition().z;
+        transform.setPosition({position.x, position.y, z});
         if (native.GetAngle() != body->m_writtenAngle) transform.setRotation(native.GetAngle() * kRadToDeg);
         body->m_writtenPosition = {position.x, position.y};
         body->m_writtenAngle = native.GetAngle();
@@ -593,6 +606,18 @@ inline bool PhysicsWorld::Impl::settingsMayHaveChanged(const Collider2D& collide
     case Collider2D::Shape::Edge: break;  // point lists: compared in full
     }
     return true;
+}
+
+inline bool PhysicsWorld::Impl::bodySettingsMayHaveChanged(const Rigidbody2D& body) {
+    const std::uint32_t different = static_cast<std::uint32_t>(body.bodyType != body.m_appliedType) |
+                                    differentBits(body.mass, body.m_appliedMass) |
+                                    differentBits(body.gravityScale, body.m_appliedGravityScale) |
+                                    static_cast<std::uint32_t>(body.fixedRotation != body.m_appliedFixedRotation) |
+                                    differentBits(body.linearDrag, body.m_appliedLinearDrag) |
+                                    differentBits(body.angularDrag, body.m_appliedAngularDrag) |
+                                    static_cast<std::uint32_t>(body.sleepMode != body.m_appliedSleepMode) |
+                                    static_cast<std::uint32_t>(body.m_massDirty);
+    return different != 0;
 }
 
 bool PhysicsWorld::Impl::settingsChanged(const Collider2D& collider) {
@@ -774,7 +799,9 @@ void PhysicsWorld::Impl::sync(bool settings) {
     const bool layers = settings && GameObject::layerStamp() != seenLayerStamp;
     if (!settings && pending.empty() && !moved) return;
     if (settings) {
-        for (Rigidbody2D* body : bodies) applyBodySettings(*body);
+        for (Rigidbody2D* body : bodies) {
+            if (bodySettingsMayHaveChanged(*body)) applyBodySettings(*body);
+        }
     }
     for (std::size_t i = 0; i < pending.size(); ++i) {
         Collider2D* collider = pending[i];

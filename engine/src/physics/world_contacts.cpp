@@ -47,6 +47,7 @@ bool PhysicsWorld::Impl::Callbacks::ShouldCollide(b2Fixture* fixtureA, b2Fixture
 
 void PhysicsWorld::Impl::Callbacks::BeginContact(b2Contact* contact) {
     m_impl->pairsChanged = true;
+    m_impl->begun.push_back(contact);
     b2Fixture* fixtureA = contact->GetFixtureA();
     b2Fixture* fixtureB = contact->GetFixtureB();
     if (fixtureA->IsSensor() || fixtureB->IsSensor()) return;
@@ -206,18 +207,74 @@ void PhysicsWorld::Impl::updateSensorPairs() {
 // ---------------------------------------------------------------------------------------
 // Pairs and their calls
 
+bool PhysicsWorld::Impl::orderFromLastStep() {
+    // Contacts that go on keep their order: Box2D keeps its list stable, so walking it next
+    // to the last step's list pairs them up, and their last ranks place them. A contact that
+    // began since is put in by search; one of the last list that is not met has ended. (The
+    // result is only a guess, checked by the caller: a contact made where an ended one was
+    // may take the old one's rank.)
+    constexpr std::size_t kMostNew = 16;
+    if (begun.size() > kMostNew) return false;
+    const std::size_t count = touches.size();
+    rankOf.resize(count);
+    std::size_t last = 0;
+    std::size_t fresh = 0;
+    for (std::size_t j = 0; j < count; ++j) {
+        const b2Contact* contact = touches[j].contact;
+        rankOf[j] = kNoRank;
+        if (!contact) {
+            ++fresh;
+            continue;
+        }
+        if (last < lastContacts.size() && lastContacts[last] == contact) {
+            rankOf[j] = lastRanks[last++];
+            continue;
+        }
+        if (std::find(begun.begin(), begun.end(), contact) != begun.end()) {
+            ++fresh;
+            continue;
+        }
+        while (last < lastContacts.size() && lastContacts[last] != contact) ++last;
+        if (last == lastContacts.size()) return false;
+        rankOf[j] = lastRanks[last++];
+    }
+    if (fresh > kMostNew) return false;
+    slots.assign(lastTouchCount, kNoRank);
+    for (std::size_t j = 0; j < count; ++j) {
+        if (rankOf[j] != kNoRank) slots[rankOf[j]] = static_cast<std::uint32_t>(j);
+    }
+    touchOrder.clear();
+    for (std::uint32_t j : slots) {
+        if (j != kNoRank) touchOrder.push_back(j);
+    }
+    for (std::size_t j = 0; j < count; ++j) {
+        if (rankOf[j] != kNoRank) continue;
+        const auto entry = static_cast<std::uint32_t>(j);
+        touchOrder.insert(std::lower_bound(touchOrder.begin(), touchOrder.end(), entry,
+                                           [this](std::uint32_t x, std::uint32_t y) { return touchLess(x, y); }),
+                          entry);
+    }
+    return true;
+}
+
+bool PhysicsWorld::Impl::touchLess(std::uint32_t x, std::uint32_t y) const {
+    const TouchEntry& p = touches[x];
+    const TouchEntry& q = touches[y];
+    if (p.idA != q.idA || p.idB != q.idB) return keyLess(p.idA, p.idB, q.idA, q.idB);
+    return p.order < q.order;
+}
+
 void PhysicsWorld::Impl::sortTouches() {
-    auto less = [this](std::uint32_t x, std::uint32_t y) {
-        const TouchEntry& p = touches[x];
-        const TouchEntry& q = touches[y];
-        if (p.idA != q.idA || p.idB != q.idB) return keyLess(p.idA, p.idB, q.idA, q.idB);
-        return p.order < q.order;
+    auto sorted = [this] {
+        if (touchOrder.size() != touches.size()) return false;
+        for (std::size_t i = 1; i < touchOrder.size(); ++i) {
+            if (!touchLess(touchOrder[i - 1], touchOrder[i])) return false;
+        }
+        return true;
     };
-    // Box2D keeps its contacts in a stable list, so the order that sorted the last step
-    // usually sorts this one too; checking that is cheaper than sorting.
-    bool reused = touchOrder.size() == touches.size();
-    for (std::size_t i = 1; reused && i < touchOrder.size(); ++i) reused = less(touchOrder[i - 1], touchOrder[i]);
-    if (!reused) {
+    // The order that sorted the last step usually sorts this one too; failing that, it
+    // mostly does with the new contacts put in. Either is checked, as cheaper than sorting.
+    if (!sorted() && !(orderFromLastStep() && sorted())) {
         // Sorted as compact keys: comparing them in place beats reaching into the entries.
         sortKeys.clear();
         for (const TouchEntry& entry : touches) sortKeys.push_back({entry.idA, entry.idB, entry.order});
@@ -229,6 +286,18 @@ void PhysicsWorld::Impl::sortTouches() {
         touchOrder.resize(touches.size());
         for (std::size_t i = 0; i < touchOrder.size(); ++i) touchOrder[i] = sortKeys[i].order;
     }
+    // Each contact's rank, for the next step that has to sort.
+    lastTouchCount = touches.size();
+    lastRanks.resize(touches.size());
+    for (std::size_t i = 0; i < touchOrder.size(); ++i) lastRanks[touchOrder[i]] = static_cast<std::uint32_t>(i);
+    lastContacts.clear();
+    std::size_t kept = 0;
+    for (std::size_t j = 0; j < touches.size(); ++j) {
+        if (!touches[j].contact) continue;
+        lastContacts.push_back(touches[j].contact);
+        lastRanks[kept++] = lastRanks[j];
+    }
+    lastRanks.resize(kept);
     sortedTouches.clear();
     for (std::uint32_t index : touchOrder) sortedTouches.push_back(touches[index]);
     touches.swap(sortedTouches);
@@ -271,6 +340,7 @@ void PhysicsWorld::Impl::collectPairs() {
         // No contact began or ended, no sensor pair changed and no shape was made or taken
         // away since the last step: the same pairs touch, over the same Box2D contacts.
         repeatPairs();
+        begun.clear();
         return;
     }
     // With the same shapes, a pair that goes on is between the same colliders on the same
@@ -377,6 +447,7 @@ void PhysicsWorld::Impl::collectPairs() {
         if (pairs[i].alive) exitOld(pairs[i]);
     }
     pairs.swap(building);
+    begun.clear();
 }
 
 void PhysicsWorld::Impl::dispatch() {

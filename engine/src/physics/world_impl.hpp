@@ -166,6 +166,8 @@ struct PhysicsWorld::Impl final : detail::ContactPointSource {
     /// from (the cheap test); settingsChanged then tells real changes.
     static bool settingsMayHaveChanged(const Collider2D& collider);
     static bool settingsChanged(const Collider2D& collider);
+    /// As settingsMayHaveChanged, for a body's settings (and a mass waiting to be applied).
+    static bool bodySettingsMayHaveChanged(const Rigidbody2D& body);
     int layerOf(Collider2D& collider);
 
     // --- contacts (world_contacts.cpp) ---------------------------------------------------
@@ -183,6 +185,10 @@ struct PhysicsWorld::Impl final : detail::ContactPointSource {
     bool anyContactEnabled(std::size_t firstTouch, std::size_t lastTouch) const;
     static Vec2 velocityOf(const Rigidbody2D* body);
     void sortTouches();
+    /// Orders `touchOrder` from the last step's ranks and `begun`; false when that does not
+    /// apply (too many new contacts).
+    bool orderFromLastStep();
+    bool touchLess(std::uint32_t x, std::uint32_t y) const;
     void dispatch();
     /// `index`: the record's place in `pairs` (its points can be read), or kNoRecord.
     void deliver(const PairRecord& record, EventKind kind, const bool* alive, std::uint32_t index);
@@ -242,6 +248,13 @@ struct PhysicsWorld::Impl final : detail::ContactPointSource {
         std::uint32_t order;  // the entry's place in `touches` before sorting
     };
     std::vector<SortKey> sortKeys;
+    static constexpr std::uint32_t kNoRank = ~std::uint32_t{0};
+    std::vector<const b2Contact*> begun;  // contacts that began touching since the last collection
+    std::vector<const b2Contact*> lastContacts;  // the last collection's contacts in list order
+    std::vector<std::uint32_t> lastRanks;        // and their places once sorted
+    std::size_t lastTouchCount = 0;
+    std::vector<std::uint32_t> rankOf;  // scratch of orderFromLastStep
+    std::vector<std::uint32_t> slots;
     std::vector<PairRecord> pairs;     // reported at the last step, sorted by (idA, idB)
     std::vector<PairRecord> building;  // the step being collected
     std::vector<PairRecord> ended;
