@@ -303,11 +303,6 @@ void PhysicsWorld::Impl::sortTouches() {
     touches.swap(sortedTouches);
 }
 
-Vec2 PhysicsWorld::Impl::velocityOf(const Rigidbody2D* body) {
-    if (!body || !body->m_body) return {};
-    return fromB2(body->m_body->GetLinearVelocity());
-}
-
 bool PhysicsWorld::Impl::anyContactEnabled(std::size_t first, std::size_t last) const {
     for (std::size_t k = first; k < last; ++k) {
         const b2Contact* contact = touches[k].contact;
@@ -326,8 +321,8 @@ void PhysicsWorld::Impl::repeatPairs() {
         if (!record.alive) continue;
         record.enabled = record.trigger || anyContactEnabled(record.firstTouch, record.firstTouch + record.touchCount);
         if (!record.trigger) {
-            record.velocityA = velocityOf(record.bodyA);
-            record.velocityB = velocityOf(record.bodyB);
+            record.velocityA = velocityOf(record.nativeA);
+            record.velocityB = velocityOf(record.nativeB);
         }
         record.firstPoint = kNoPoints;
         record.pointCount = 0;
@@ -362,6 +357,18 @@ void PhysicsWorld::Impl::collectPairs() {
     sortTouches();
     auto byContact = [](const BeginRecord& x, const BeginRecord& y) { return x.contact < y.contact; };
     std::sort(begins.begin(), begins.end(), byContact);
+    // Asked for every contact of every pair: a plain look through the usual few beats a search.
+    auto findBegin = [this, &byContact](const b2Contact* contact) -> const BeginRecord* {
+        constexpr std::size_t kFew = 8;
+        if (begins.size() <= kFew) {
+            for (const BeginRecord& record : begins) {
+                if (record.contact == contact) return &record;
+            }
+            return nullptr;
+        }
+        auto found = std::lower_bound(begins.begin(), begins.end(), BeginRecord{contact, {}, {}}, byContact);
+        return found != begins.end() && found->contact == contact ? &*found : nullptr;
+    };
 
     building.clear();
     pointsA.clear();
@@ -397,17 +404,15 @@ void PhysicsWorld::Impl::collectPairs() {
         Vec2 velocityA;
         Vec2 velocityB;
         if (!trigger) {
-            const Rigidbody2D* bodyA = old && sameShapes ? old->bodyA : head.a->m_attached;
-            const Rigidbody2D* bodyB = old && sameShapes ? old->bodyB : head.b->m_attached;
-            velocityA = velocityOf(bodyA);
-            velocityB = velocityOf(bodyB);
+            auto nativeOf = [](const Rigidbody2D* body) -> const b2Body* { return body ? body->m_body : nullptr; };
+            velocityA = velocityOf(old && sameShapes ? old->nativeA : nativeOf(head.a->m_attached));
+            velocityB = velocityOf(old && sameShapes ? old->nativeB : nativeOf(head.b->m_attached));
             // A contact that began in this step reports the velocities from before the solver.
             for (std::size_t k = first; k < last && !begins.empty(); ++k) {
                 const b2Contact* contact = touches[k].contact;
                 if (!contact) continue;
-                BeginRecord probe{contact, {}, {}};
-                auto found = std::lower_bound(begins.begin(), begins.end(), probe, byContact);
-                if (found == begins.end() || found->contact != contact) continue;
+                const BeginRecord* found = findBegin(contact);
+                if (!found) continue;
                 const bool aIsFixtureA = colliderOf(contact->GetFixtureA()) == head.a;
                 velocityA = fromB2(aIsFixtureA ? found->velocityA : found->velocityB);
                 velocityB = fromB2(aIsFixtureA ? found->velocityB : found->velocityA);

@@ -64,6 +64,7 @@ struct PhysicsWorld::Impl final : detail::ContactPointSource {
               carrierObjectA(carrierObject(bodyA, objectA)), carrierObjectB(carrierObject(bodyB, objectB)),
               ownOnObjectA(static_cast<std::uint8_t>(bodyA && !carrierObjectA ? 2 : 1)),
               ownOnObjectB(static_cast<std::uint8_t>(bodyB && !carrierObjectB ? 2 : 1)),
+              nativeA(bodyA ? bodyA->m_body : nullptr), nativeB(bodyB ? bodyB->m_body : nullptr),
               idA(head.idA), idB(head.idB), velocityA(speedA), velocityB(speedB), firstTouch(first),
               touchCount(count), trigger(isTrigger), enabled(isEnabled) {}
 
@@ -82,6 +83,9 @@ struct PhysicsWorld::Impl final : detail::ContactPointSource {
         // has nothing else to call.
         std::uint8_t ownOnObjectA = 1;
         std::uint8_t ownOnObjectB = 1;
+        // The bodies' Box2D bodies, read for the velocities on every step.
+        const b2Body* nativeA = nullptr;
+        const b2Body* nativeB = nullptr;
         std::uint64_t idA = 0;
         std::uint64_t idB = 0;
         Vec2 velocityA;
@@ -183,7 +187,11 @@ struct PhysicsWorld::Impl final : detail::ContactPointSource {
     /// this step's velocities and enabled states.
     void repeatPairs();
     bool anyContactEnabled(std::size_t firstTouch, std::size_t lastTouch) const;
-    static Vec2 velocityOf(const Rigidbody2D* body);
+    static Vec2 velocityOf(const b2Body* body) {
+        if (!body) return {};
+        const b2Vec2 velocity = body->GetLinearVelocity();
+        return {velocity.x, velocity.y};
+    }
     void sortTouches();
     /// Orders `touchOrder` from the last step's ranks and `begun`; false when that does not
     /// apply (too many new contacts).
