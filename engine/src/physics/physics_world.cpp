@@ -626,7 +626,8 @@ bool PhysicsWorld::Impl::settingsChanged(const Collider2D& collider) {
            (collider.isTrigger != collider.m_appliedTrigger ||
             !physics::sameSetting(collider.offset, collider.m_appliedOffset) ||
             !physics::sameSetting(collider.friction, collider.m_appliedFriction) ||
-            !physics::sameSetting(collider.bounciness, collider.m_appliedBounciness) || collider.shapeSettingsChanged());
+            !physics::sameSetting(collider.bounciness, collider.m_appliedBounciness) ||
+            collider.shapeSettingsChanged());
 }
 
 Rigidbody2D* PhysicsWorld::Impl::carrierOf(const Collider2D& collider) const {

@@ -531,8 +531,8 @@ void PhysicsWorld::Impl::deliverAs(const PairRecord& record, const bool* alive, 
         const auto bit = static_cast<std::uint8_t>(1u << side);
         if (kKind == EventKind::Exit && !(record.told & bit)) continue;
         if (kKind == EventKind::Enter) record.told |= bit;
-        deliverTo<kKind>(side == 0 ? *record.objectA : *record.objectB, side == 0 ? record.ownOnObjectA : record.ownOnObjectB,
-                         record, side, alive, index);
+        GameObject& own = side == 0 ? *record.objectA : *record.objectB;
+        deliverTo<kKind>(own, side == 0 ? record.ownOnObjectA : record.ownOnObjectB, record, side, alive, index);
         // A collider on a child object: the body's object hears of its contacts too.
         GameObject* carrier = side == 0 ? record.carrierObjectA : record.carrierObjectB;
         if (carrier && (!alive || *alive)) deliverTo<kKind>(*carrier, 1, record, side, alive, index);
@@ -543,7 +543,9 @@ template <PhysicsWorld::Impl::EventKind kKind>
 bool PhysicsWorld::Impl::takesCall(const Component& receiver, const PairRecord& record) {
     if (!receiver.enabled()) return false;
     if (kKind != EventKind::Exit && receiver.destroyRequested()) return false;
-    if (kKind == EventKind::Stay) return !(record.trigger ? receiver.skipsTriggerStay() : receiver.skipsCollisionStay());
+    if (kKind == EventKind::Stay) {
+        return !(record.trigger ? receiver.skipsTriggerStay() : receiver.skipsCollisionStay());
+    }
     return true;
 }
 
@@ -579,7 +581,8 @@ void PhysicsWorld::Impl::callFrom(GameObject& object, std::size_t first, const P
     Rigidbody2D* selfBody = side == 0 ? record.bodyA : record.bodyB;
     Rigidbody2D* otherBody = side == 0 ? record.bodyB : record.bodyA;
     Vec2 relative = side == 0 ? record.velocityB - record.velocityA : record.velocityA - record.velocityB;
-    const std::uint64_t token = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(owner->m_stepCount)) << 32) | index;
+    const std::uint64_t token =
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(owner->m_stepCount)) << 32) | index;
     const Collision2D collision = kExit || index == kNoRecord
                                       ? Collision2D(other, self, otherBody, selfBody, {}, relative, record.enabled)
                                       : Collision2D(other, self, otherBody, selfBody, this, token, side, relative,
@@ -617,9 +620,8 @@ void PhysicsWorld::Impl::endPairs(const Collider2D& collider, std::vector<PairRe
         out.push_back(record);
         pairsChanged = true;
     }
-    if (std::erase_if(sensorPairs, [&collider](const SensorPair& pair) { return pair.a == &collider || pair.b == &collider; }) > 0) {
-        pairsChanged = true;
-    }
+    auto involved = [&collider](const SensorPair& pair) { return pair.a == &collider || pair.b == &collider; };
+    if (std::erase_if(sensorPairs, involved) > 0) pairsChanged = true;
 }
 
 void PhysicsWorld::Impl::deliverExits(const std::vector<PairRecord>& records) {

@@ -102,7 +102,6 @@ struct PhysicsWorld::Impl final : detail::ContactPointSource {
         mutable std::uint8_t told = 0;
     };
 
-
     struct Event {
         EventKind kind;
         std::uint32_t index;  // into `pairs` (enter, stay) or `ended` (exit)
@@ -194,7 +193,7 @@ struct PhysicsWorld::Impl final : detail::ContactPointSource {
     }
     void sortTouches();
     /// Orders `touchOrder` from the last step's ranks and `begun`; false when that does not
-    /// apply (too many new contacts).
+    /// apply (many new contacts, or lists that do not match up).
     bool orderFromLastStep();
     bool touchLess(std::uint32_t x, std::uint32_t y) const;
     void dispatch();
@@ -202,8 +201,8 @@ struct PhysicsWorld::Impl final : detail::ContactPointSource {
     void deliver(const PairRecord& record, EventKind kind, const bool* alive, std::uint32_t index);
     template <EventKind kKind>
     void deliverAs(const PairRecord& record, const bool* alive, std::uint32_t index);
-    template <EventKind kKind>
     /// `own`: how many of the side's own collider and body are components of `object`.
+    template <EventKind kKind>
     void deliverTo(GameObject& object, std::size_t own, const PairRecord& record, int side, const bool* alive,
                    std::uint32_t index);
     /// The calls to `object`'s components from its `first` one that takes the call on.

@@ -102,9 +102,9 @@ bool setUpCast(Vec2 origin, Vec2 direction, float distance, CastSetup& out) {
     out.origin = origin;
     const float squared = direction.squaredLength();
     if (squared >= kUnitSquaredLow && squared <= kUnitSquaredHigh) {
-        // Already of length 1: the square root and the division would change nothing, and
-        // they are most of a short cast's own cost (rays chained off reflections have such
-        // directions).
+        // Of length 1 already, as a direction given as a unit vector often is exactly: the
+        // square root and the division would change nothing, and they are much of a short
+        // cast's own cost.
         out.direction = direction;
     } else {
         float length = std::sqrt(squared);

@@ -23,7 +23,7 @@ public:
     }
 
 protected:
-    friend class PhysicsWorld;  // reads shapeSettingsChanged without a virtual call
+    friend class PhysicsWorld;  // compares the shape settings on every step, without a virtual call
 
     void buildShapes(detail::ShapeSink& sink) const override;
     bool shapeSettingsChanged() const override {

@@ -19,8 +19,6 @@ public:
     }
 
 protected:
-    friend class PhysicsWorld;  // reads shapeSettingsChanged without a virtual call
-
     void buildShapes(detail::ShapeSink& sink) const override;
     bool shapeSettingsChanged() const override { return !physics::sameSetting(points, m_appliedPoints); }
     void rememberShapeSettings() override { m_appliedPoints = points; }
