@@ -93,17 +93,18 @@ struct CastSetup {
     float length;
 };
 
-// The squared lengths whose square root is exactly 1 in float.
-constexpr float kUnitSquaredLow = 1.0f;
-constexpr float kUnitSquaredHigh = 1.0f + 0x1p-23f;
+// Directions whose squared length is this close to 1 are of length 1 to float precision
+// (within about two units in the last place, as close as dividing by the length gets).
+constexpr float kUnitSquaredLow = 1.0f - 0x1p-21f;
+constexpr float kUnitSquaredHigh = 1.0f + 0x1p-21f;
 
 bool setUpCast(Vec2 origin, Vec2 direction, float distance, CastSetup& out) {
     if (!finite(origin) || !finite(direction) || std::isnan(distance) || !(distance > 0.0f)) return false;
     out.origin = origin;
     const float squared = direction.squaredLength();
     if (squared >= kUnitSquaredLow && squared <= kUnitSquaredHigh) {
-        // Of length 1 already, as a direction given as a unit vector often is exactly: the
-        // square root and the division would change nothing, and they are much of a short
+        // Of length 1 already (a unit vector, or one reflected off a surface): the square
+        // root and the division would not make it any more so, and they are much of a short
         // cast's own cost.
         out.direction = direction;
     } else {
@@ -120,8 +121,9 @@ bool setUpCast(Vec2 origin, Vec2 direction, float distance, CastSetup& out) {
 }  // namespace
 
 bool PhysicsWorld::Impl::accepts(const b2Fixture& fixture, const QueryFilter& filter) const {
+    // Fixtures exist only for colliders in the world (they go before a collider leaves it).
     const Collider2D* collider = colliderOf(&fixture);
-    if (!collider || !collider->m_inWorld) return false;
+    if (!collider) return false;
     if (!filter.hitTriggers && fixture.IsSensor()) return false;
     return filter.layerMask.contains(collider->gameObject().layer());
 }
