@@ -8,6 +8,7 @@
 #include "game/localization/localized_label.hpp"
 #include "game/mechanisms/cold_mechanisms.hpp"
 #include "game/mechanisms/pickups_and_doors.hpp"
+#include "game/meta/world_map_components.hpp"
 #include "game/services/remote_settings.hpp"
 #include "game/session/game_manager.hpp"
 #include "game/session/swap_button.hpp"
@@ -24,6 +25,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerSoundMasterComponents(registry);
     registerPickupAndDoorComponents(registry);
     registerUiManager(registry);
+    registerWorldMapComponents(registry);
     registry.add<KeepAcrossScenes>("KeepAcrossScenes");
     // Input widgets update before the session manager reads them.
     registry.add<SwapButton>("SwapButton").order(-100).operation("Press", &SwapButton::press).operation("Release", &SwapButton::release);
