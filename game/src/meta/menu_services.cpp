@@ -3,21 +3,20 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 
-#include <cstdint>
-#include <optional>
+#include <memory>
 
 namespace game::menu {
 
 namespace {
-// The engine loads a requested scene at the end of the frame, so a request stays under way
-// for the rest of the frame it was made in.
-std::optional<std::int64_t> s_requestFrame;
+// The engine holds a load's handle until the scene is active (or the engine goes), so a weak
+// one reads as under way exactly as long as that.
+std::weak_ptr<engine::SceneLoad> s_load;
 bool s_readyPanelBack = true;
 }  // namespace
 
 bool sceneChangeUnderWay() {
-    engine::Engine* engine = engine::Engine::tryCurrent();
-    return engine && s_requestFrame && *s_requestFrame == engine->time().frameCount();
+    std::shared_ptr<engine::SceneLoad> load = s_load.lock();
+    return load && !load->isDone();
 }
 
 bool loadLevelScene(const std::string& scene) {
@@ -34,8 +33,9 @@ bool loadLevelScene(const std::string& scene) {
         engine::log::warn("menu: no scene '{}' in this build", scene);
         return false;
     }
-    s_requestFrame = engine->time().frameCount();
-    return engine->loadScene(scene);
+    std::shared_ptr<engine::SceneLoad> load = engine->loadSceneAsync(scene);
+    s_load = load;
+    return load != nullptr;
 }
 
 void toast(const std::string& message) {

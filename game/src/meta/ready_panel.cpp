@@ -69,6 +69,7 @@ void ReadyPanel::onPressPlayButton() {
     // missing from this build would cost a life and go nowhere.
     if (!levelForSceneName(scene) || !engine().hasScene(scene)) {
         engine::log::warn("ReadyPanel: '{}' is no level of this build; nothing started", scene);
+        menu::toast(kLevelMissing);
         return;
     }
     packages::LivesManager* lives = livesManager.get();
