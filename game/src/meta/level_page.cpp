@@ -1,6 +1,7 @@
 #include "game/meta/level_page.hpp"
 
 #include "game/core/audio_manager.hpp"
+#include "game/core/ui_manager.hpp"
 #include "game/session/game_config.hpp"
 
 #include "engine/core/field_codec.hpp"
@@ -52,6 +53,11 @@ void LevelPage::btnPreview() {
     showPage();
 }
 
+void LevelPage::onPressClose() {
+    click();
+    if (UIManager* pages = UIManager::tryInstance()) pages->showDefaultPage();
+}
+
 void registerLevelPage(engine::ComponentRegistry& registry) {
     registry.add<LevelPage>("LevelPage")
         .field("levelPages", &LevelPage::levelPages)
@@ -61,7 +67,8 @@ void registerLevelPage(engine::ComponentRegistry& registry) {
         .field("max", &LevelPage::max)
         .field("index_", &LevelPage::index_)
         .operation("btnNext", &LevelPage::btnNext)
-        .operation("btnPreview", &LevelPage::btnPreview);
+        .operation("btnPreview", &LevelPage::btnPreview)
+        .operation("OnPressClose", &LevelPage::onPressClose);
 }
 
 }  // namespace game

@@ -38,6 +38,8 @@ public:
     void showPage();
     void btnNext();
     void btnPreview();
+    /// Closes the grid back to the scene's default page.
+    void onPressClose();
 };
 
 void registerLevelPage(engine::ComponentRegistry& registry);
