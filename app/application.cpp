@@ -6,6 +6,10 @@
 #include "engine/anim/animation_system.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "game/game_components.hpp"
+#include "game/localization/localization.hpp"
+#include "game/localization/localized_label.hpp"
+#include "game/services/ads_demo.hpp"
+#include "game/services/ads_manager.hpp"
 #include "game/session/game_config.hpp"
 #include "game/session/level_names.hpp"
 #include "game/session/level_solver.hpp"
@@ -22,12 +26,15 @@
 #include "engine/physics/tile_chains.hpp"
 #include "engine/render/render_demo.hpp"
 #include "engine/render/render_system.hpp"
+#include "engine/platform/system_language.hpp"
 #include "engine/store/key_value_store.hpp"
 #include "packages/camera2d/camera_follower.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "packages/joystick/virtual_joystick.hpp"
 #include "packages/lives/lives.hpp"
+#include "packages/host/desktop_host.hpp"
 #include "packages/package_components.hpp"
+#include "packages/remoteconfig/remote_config.hpp"
 
 #include <filesystem>
 #include <iostream>
@@ -88,6 +95,10 @@ int runApplication(const Options& options) {
                                                                              : engine::AudioOutput::Device);
     auto& renderer = engine.addSystem<engine::RenderSystem>(engine, engine::RenderSettings{resources.pathOf("sprites")});
     auto& ui = engine.addSystem<engine::UiSystem>(engine);
+    // The simulated host draws over the UI and hears its clicks first, so it comes after it.
+    packages::HostSettings host;
+    host.mode = packages::chooseAdsMode(options.ads, *store, options.headless);
+    engine.addSystem<packages::DesktopHost>(engine, std::move(host));
     if (options.screenshot) {
         std::string targetError;
         if (!renderer.useSoftwareTarget(targetError)) return fail(targetError);
@@ -107,6 +118,7 @@ int runApplication(const Options& options) {
         sandbox::buildDressedPhysicsDemo(scene);
         return true;
     });
+    game::addAdsDemoScenes(engine);
 
     packages::VirtualJoystick& joystick = packages::VirtualJoystick::of(engine);
     ui.setOnScreenOutput([&joystick](std::string_view control, float value) {
@@ -145,6 +157,20 @@ int runApplication(const Options& options) {
         sceneName = *options.level;
     }
     if (!engine.hasScene(sceneName)) return fail("unknown scene '" + sceneName + "'");
+    // The language: as asked, else the player's earlier choice, else the desktop's.
+    game::Localization& localization = game::Localization::instance();
+    if (options.language) {
+        localization.setLanguage(*options.language);
+    } else if (!store->has(game::Localization::kLanguageKey)) {
+        localization.setLanguage(game::LanguageChooser::languageForCode(engine::systemLanguage()));
+    } else {
+        (void)localization.language();
+    }
+    // Remote settings come only from an address given on the command line.
+    packages::RemoteConfig::instance().configure(options.configUrl);
+    // The ad request manager lives across scenes from the start; a scene that brings its own
+    // gives way to it.
+    engine.createObject(std::string(game::AdsManager::kObjectName)).addComponent<game::AdsManager>();
     // Checkpoints stall for milliseconds, so they happen at scene changes, not mid-play.
     engine.addSceneActivatedListener([&store](engine::Scene&) { store->checkpoint(); });
     engine.loadScene(sceneName);
@@ -185,7 +211,8 @@ int runApplication(const Options& options) {
         input.beginFrame();
         engine.step();
         if (engine.activeScene().name() != sceneName) return 2;  // the load error is already logged
-        for (long long frame = 1; frame < *options.frames; ++frame) {
+        // Leaving through the quit flow ends the run early.
+        for (long long frame = 1; frame < *options.frames && !input.quitRequested(); ++frame) {
             input.beginFrame();
             engine.step();
         }
@@ -199,6 +226,7 @@ int runApplication(const Options& options) {
         window.fullscreen = options.fullscreen;
         status = runWindowLoop(engine, *store, window);
     }
+    packages::RemoteConfig::instance().shutdown();
     if (joystick.isRecording() && !joystick.stopRecording()) status = fail("the input recording is incomplete");
     if (!store->flush()) status = status == 0 ? 1 : status;
     store->checkpoint();

@@ -1,5 +1,7 @@
 #include "command_line.hpp"
 
+#include "packages/remoteconfig/http_client.hpp"
+
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -63,6 +65,16 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--screenshot", screenshot,
                    "Write frame FRAME (default: the last) as a PNG, drawn headless by the software renderer")
         ->type_name("FILE[@FRAME]");
+    std::optional<std::string> ads;
+    cli.add_option("--ads", ads,
+                   "How the simulated host answers ad requests: fill (after a short delay), fail, none (no host), "
+                   "or instant (at once; the headless default)")
+        ->type_name("fill|fail|none|instant");
+    std::optional<std::string> language;
+    cli.add_option("--lang", language, "Show the game in Chinese (zh) or English (en); remembered")->type_name("zh|en");
+    cli.add_option("--config-url", options.configUrl,
+                   "Fetch the remote settings from this http(s) address (default: none, the game stays offline)")
+        ->type_name("URL");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -78,6 +90,25 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
             std::cerr << "emberfrost: --frames expects a whole number of frames, got '" << *frames << "'\n";
             return {std::nullopt, 2};
         }
+    }
+    if (ads) {
+        options.ads = packages::parseAdsMode(*ads);
+        if (!options.ads) {
+            std::cerr << "emberfrost: --ads expects fill, fail, none or instant, got '" << *ads << "'\n";
+            return {std::nullopt, 2};
+        }
+    }
+    if (language) {
+        if (*language == "zh") options.language = "Chinese";
+        else if (*language == "en") options.language = "English";
+        else {
+            std::cerr << "emberfrost: --lang expects zh or en, got '" << *language << "'\n";
+            return {std::nullopt, 2};
+        }
+    }
+    if (options.configUrl && !packages::isFetchableUrl(*options.configUrl)) {
+        std::cerr << "emberfrost: --config-url expects an http:// or https:// address, got '" << *options.configUrl << "'\n";
+        return {std::nullopt, 2};
     }
     if (screenshot) {
         std::string message;

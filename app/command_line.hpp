@@ -1,5 +1,7 @@
 #pragma once
 // The command line of `emberfrost`. Each flag arrives with the feature that needs it.
+#include "packages/host/host_settings.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,6 +25,13 @@ struct Options {
     /// frame it shows (1 = first; default: the last frame).
     std::optional<std::string> screenshot;
     std::optional<long long> screenshotFrame;
+    /// The language to show ("Chinese" or "English", from --lang zh|en); stored as the choice.
+    std::optional<std::string> language;
+    /// Where the remote settings are fetched from; none: defaults only, no network.
+    std::optional<std::string> configUrl;
+    /// How the simulated host answers ad requests; unset: instant headless, else the stored
+    /// mode or fill.
+    std::optional<packages::AdsMode> ads;
 };
 
 /// What parsing decided: run with options, or exit now with a code (help printed: 0; a bad

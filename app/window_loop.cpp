@@ -132,6 +132,7 @@ int runWindowLoop(engine::Engine& engine, engine::KeyValueStore& store, const Wi
         last = now;
         engine.step(elapsed);
         ++frame;
+        if (input.quitRequested()) running = false;  // the game's quit flow ended the app
     }
     rememberWindowedSize(window, store);
     renderer->detachTarget();

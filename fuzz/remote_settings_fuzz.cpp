@@ -1,11 +1,13 @@
-// Remote settings text and exported sheets from arbitrary bytes: read or refused, never a
+// Remote settings, cross-promotion lists, downloaded pictures and exported sheets from arbitrary bytes: read or refused, never a
 // crash; a refused text leaves the settings as they were.
 #include "game/services/api_info.hpp"
+#include "game/services/cross_promotion.hpp"
 #include "game/services/remote_settings.hpp"
 
 #include "packages/remoteconfig/remote_config.hpp"
 
 #include "engine/core/log.hpp"
+#include "engine/render/image_decode.hpp"
 
 #include <cstdint>
 #include <string_view>
@@ -13,6 +15,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static bool quiet = [] {
         engine::log::setConsoleLevel(engine::LogLevel::Error);
+        // The image library keeps one error buffer per thread from its first failure on;
+        // make that happen before the inputs are watched for leaks.
+        std::string primed;
+        const std::uint8_t junk[] = {1, 2, 3};
+        (void)engine::decodeImage(junk, primed);
         return true;
     }();
     (void)quiet;
@@ -27,5 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int row = -1; row <= static_cast<int>(rows.size()); ++row) game::applySheetRow(rows, row, info);
 
     (void)packages::RemoteConfig::parseValues(text, error);
+
+    game::MoregameList list;
+    if (list.readFrom(text, error)) {
+        game::MoregameList again;
+        if (!again.readFrom(std::string_view(list.toJson()), error) || again.Moregames != list.Moregames) __builtin_trap();
+    }
+    (void)game::moregamesFromSheet(rows);
+    (void)engine::decodeImage(std::span(data, size), error);
     return 0;
 }

@@ -9,19 +9,27 @@
 #include "game/mechanisms/cold_mechanisms.hpp"
 #include "game/mechanisms/pickups_and_doors.hpp"
 #include "game/meta/world_map_components.hpp"
+#include "game/services/ads_demo.hpp"
+#include "game/services/ads_manager.hpp"
+#include "game/services/cross_promotion.hpp"
 #include "game/services/remote_settings.hpp"
+#include "game/services/service_hooks.hpp"
 #include "game/session/game_manager.hpp"
 #include "game/session/swap_button.hpp"
 
 namespace game {
 
 void registerGameComponents(engine::ComponentRegistry& registry) {
+    registerAdsDemo(registry);
+    registerAdsManager(registry);
     registerAudioManager(registry);
     registerCharacterComponents(registry);
     registerColdMechanisms(registry);
     registerGameManager(registry);
     registerLocalizationComponents(registry);
     registerRemoteSettings(registry);
+    registerCrossPromotion(registry);
+    registerServiceHooks(registry);
     registerSoundMasterComponents(registry);
     registerPickupAndDoorComponents(registry);
     registerUiManager(registry);

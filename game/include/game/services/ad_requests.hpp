@@ -4,6 +4,7 @@
 // itself there while it lives. Without one (tests, a scene started on its own) every request
 // completes at once, as a build without a host would.
 #include <functional>
+#include <string>
 
 namespace game {
 
@@ -17,6 +18,14 @@ inline constexpr int kInterstitial3 = 18;
 inline constexpr int kFullScreen = 1001;
 inline constexpr int kPatch1 = 10001;
 inline constexpr int kPatch2 = 10002;
+inline constexpr int kPatch3 = 10003;
+inline constexpr int kPatch4 = 10004;
+inline constexpr int kPatch5 = 10005;
+inline constexpr int kPatch6 = 10006;
+inline constexpr int kPatch7 = 10007;
+inline constexpr int kPatch8 = 10008;
+inline constexpr int kPatch9 = 10009;
+inline constexpr int kPatch10 = 100010;  // not 10010: the host knows the slot by this id
 inline constexpr int kRewardVideo = 101;
 inline constexpr int kFloatIcon = 1400;
 }  // namespace ad_positions
@@ -41,6 +50,14 @@ public:
     virtual void closeFloatIcon() = 0;
     /// False when no rewarded video can be asked for now (no host, or the cool-down runs).
     virtual bool rewardVideoAvailable() const = 0;
+
+    /// The quit flow (the home screen's exit button, the back key): the host's exit dialog
+    /// where there is a host, else the app ends.
+    virtual void quit();
+    /// The host's privacy agreement (0) or age-rating notice (1); nothing without a host.
+    virtual void showPrivacyDialog(int type);
+    /// A host toast; without a host it is only logged.
+    virtual void showToast(const std::string& text);
 };
 
 /// Completes every request at once and makes no host call.
@@ -56,6 +73,12 @@ public:
     void closeFloatIcon() override {}
     bool rewardVideoAvailable() const override { return true; }
 };
+
+/// The shared screen flag `isReadPanel`: the ready panel shows its back button while it is
+/// true; starting a level and the shop's back button set it, replaying from a level clears
+/// it, and the ad request manager sets it whenever one is created.
+bool isReadPanel();
+void setReadPanel(bool value);
 
 /// The installed ad system, or a shared ImmediateAdRequests when none is installed.
 AdRequests& adRequests();
