@@ -11,7 +11,6 @@ namespace {
 // The engine holds a load's handle until the scene is active (or the engine goes), so a weak
 // one reads as under way exactly as long as that.
 std::weak_ptr<engine::SceneLoad> s_load;
-bool s_readyPanelBack = true;
 }  // namespace
 
 bool sceneChangeUnderWay() {
@@ -40,14 +39,6 @@ bool loadLevelScene(const std::string& scene) {
 
 void toast(const std::string& message) {
     engine::log::info("toast: {}", message);
-}
-
-bool readyPanelBackShown() {
-    return s_readyPanelBack;
-}
-
-void setReadyPanelBackShown(bool shown) {
-    s_readyPanelBack = shown;
 }
 
 }  // namespace game::menu

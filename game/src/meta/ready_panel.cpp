@@ -34,7 +34,7 @@ void showPage(const char* page) {
 }  // namespace
 
 void ReadyPanel::onEnable() {
-    show(BackButton, menu::readyPanelBackShown());
+    show(BackButton, isReadPanel());
     if (costText) costText->setText(kCostPrefix + std::to_string(GameConfig::kStaminaCost));
     if (levelText) levelText->setText(kLevelPrefix + std::to_string(GameConfig::current().currentLevel()));
     EventBus::instance().registerListener(EventId::UpdateCoin, this, &ReadyPanel::petsChanged);
@@ -82,7 +82,7 @@ void ReadyPanel::onPressPlayButton() {
     EventBus::instance().post(EventId::UpdateCoin, this);
     engine::log::info("{}", scene);
     if (menu::sceneChangeUnderWay()) return;
-    menu::setReadyPanelBackShown(true);
+    setReadPanel(true);
     menu::loadLevelScene(scene);
 }
 

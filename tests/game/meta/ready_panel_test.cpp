@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(ReadyPanelTest, ShowsTheLevelTheCostTheBackButtonAndThePets) {
-    menu::setReadyPanelBackShown(false);
+    setReadPanel(false);
     config.setHasPetFire(true);
     openReady();
     EXPECT_EQ(panel->levelText->text, "关卡 12");
@@ -68,20 +68,20 @@ TEST_F(ReadyPanelTest, ShowsTheLevelTheCostTheBackButtonAndThePets) {
     pages->showPage("HomePage", true);
     frame();
     EXPECT_EQ(EventBus::instance().listenerCount(EventId::UpdateCoin), 0u);
-    menu::setReadyPanelBackShown(true);
+    setReadPanel(true);
     openReady();
     EXPECT_TRUE(shown(panel->BackButton));
 }
 
 TEST_F(ReadyPanelTest, PlayTakesOneStaminaAndLoadsTheLevelOnce) {
-    menu::setReadyPanelBackShown(false);
+    setReadPanel(false);
     openReady();
     ads.calls.clear();
     panel->onPressPlayButton();
     panel->onPressPlayButton();  // a second press before the scene changes
     EXPECT_EQ(stamina->count(), 4);
     EXPECT_EQ(ads.calls, (std::vector<std::string>{"interstitial 1", "close patch 10002", "banner 1200"}));
-    EXPECT_TRUE(menu::readyPanelBackShown());
+    EXPECT_TRUE(isReadPanel());
     frame();
     panel->onPressPlayButton();  // and one while it loads
     for (int i = 0; i < 5; ++i) frame();

@@ -1,10 +1,10 @@
 // The shipped world map, ready panel and level grid, played through the MapDemo scene with the
 // mouse as a player would.
+#include "game/core/ui_manager.hpp"
 #include "game/game_components.hpp"
 #include "game/meta/level_page.hpp"
 #include "game/meta/map_controller.hpp"
-#include "game/meta/menu_services.hpp"
-#include "game/core/ui_manager.hpp"
+#include "game/services/ad_requests.hpp"
 #include "game/session/game_config.hpp"
 #include "game/session/level_names.hpp"
 
@@ -38,7 +38,7 @@ protected:
         stamina = &engine.addSystem<packages::Lives>(*store, engine.wallClock(), engine.monotonicClock());
         MapController::currentLevel = 1;
         MapController::topPassedLevel = 0;
-        menu::setReadyPanelBackShown(true);
+        setReadPanel(true);
         UIManager::pageOpen.clear();
         // 44 levels won, with one to three stars.
         config.setLevelUnlock(44);

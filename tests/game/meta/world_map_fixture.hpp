@@ -69,7 +69,7 @@ protected:
         installAdRequests(&ads);
         MapController::currentLevel = 1;
         MapController::topPassedLevel = 0;
-        menu::setReadyPanelBackShown(true);
+        setReadPanel(true);
         UIManager::pageOpen.clear();
 
         engine::GameObject& pagesObject = engine.createObject("Pages");

@@ -1,8 +1,8 @@
 #pragma once
 // The services the world map and the ready panel reach outside their own screens: starting a
-// level's scene (and whether a scene change is already under way), short messages to the
-// player, and the ready panel's back-button flag shared with the ad screens. Each is one
-// function here, so pointing the menus at another service is a one-line change.
+// level's scene (and whether a scene change is already under way) and short messages to the
+// player. Each is one function here, so pointing the menus at another service is a one-line
+// change.
 #include <string>
 
 namespace game::menu {
@@ -14,8 +14,5 @@ bool sceneChangeUnderWay();
 bool loadLevelScene(const std::string& scene);
 /// A short message to the player.
 void toast(const std::string& message);
-/// Whether the ready panel shows its back button. True until something says otherwise.
-bool readyPanelBackShown();
-void setReadyPanelBackShown(bool shown);
 
 }  // namespace game::menu
