@@ -7,7 +7,9 @@
 #include "game/core/ui_manager.hpp"
 #include "game/localization/localized_label.hpp"
 #include "game/mechanisms/cold_mechanisms.hpp"
+#include "game/mechanisms/level_bounds.hpp"
 #include "game/mechanisms/pickups_and_doors.hpp"
+#include "game/mechanisms/slope.hpp"
 #include "game/meta/world_map_components.hpp"
 #include "game/services/ads_demo.hpp"
 #include "game/services/ads_manager.hpp"
@@ -32,6 +34,8 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerServiceHooks(registry);
     registerSoundMasterComponents(registry);
     registerPickupAndDoorComponents(registry);
+    registerSlope(registry);
+    registerLevelBounds(registry);
     registerUiManager(registry);
     registerWorldMapComponents(registry);
     registry.add<KeepAcrossScenes>("KeepAcrossScenes");
