@@ -1,8 +1,9 @@
 // Building the world map of 70 level buttons as the home scene does: the WorldMap template
 // (loaded once, as the scene loader keeps it) copied under a canvas, then the frame in which
-// the map numbers its buttons, reads every level's stars from the save store and sets each
-// button's state. Counter: ms_per_build (target <= 5). A second benchmark adds the first
-// software-drawn frame, where the 73 labels are rendered once.
+// the map numbers its buttons, reads every level's stars from the save store, sets each
+// button's state and the UI lays it out. Counter: ms_per_build (target <= 5). The second
+// benchmark is the same frame drawn by the software renderer, as the player first sees it:
+// the 73 labels are rendered into their images there.
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/engine_components.hpp"
@@ -23,24 +24,33 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 namespace {
 
+// The baked assets beside the app of the same build (sprites as PNG), else the sources.
+engine::Resources bakedAssets() {
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    std::filesystem::path app = error ? std::filesystem::path("/nonexistent") : self.parent_path().parent_path() / "app";
+    return engine::Resources(*engine::Resources::locateRoot(std::nullopt, app));
+}
+
 struct WorldMapHome {
-    explicit WorldMapHome(bool drawn)
-        : resources(*engine::Resources::locateRoot(std::nullopt, "/nonexistent")),
-          render(engine.addSystem<engine::RenderSystem>(engine, engine::RenderSettings{resources.pathOf("sprites")})),
-          ui(engine.addSystem<engine::UiSystem>(engine)),
-          m_drawn(drawn) {
+    explicit WorldMapHome(bool drawn) : resources(bakedAssets()) {
         engine::log::setConsoleLevel(engine::LogLevel::Error);
         engine::registerEngineComponents(engine.registry());
         packages::registerPackageComponents(engine.registry());
         game::registerGameComponents(engine.registry());
         engine.setStore(store.get());
         std::string error;
-        if (!render.useSoftwareTarget(error, true)) engine::log::error("bench: {}", error);
+        if (drawn) {
+            auto& render = engine.addSystem<engine::RenderSystem>(engine, engine::RenderSettings{resources.pathOf("sprites")});
+            if (!render.useSoftwareTarget(error, true)) engine::log::error("bench: {}", error);
+        }
+        engine.addSystem<engine::UiSystem>(engine);
         game::GameConfig config(*store);
         config.setLevelUnlock(44);
         for (int level = 1; level <= 44; ++level) config.setStarLevel(game::sceneNameForLevel(level), 1 + level % 3);
@@ -64,22 +74,16 @@ struct WorldMapHome {
     void frame() {
         input.beginFrame();
         engine.step();
-        if (m_drawn) render.drawFrame();
     }
 
     engine::Engine engine;
     std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::openInMemory();
     engine::Resources resources;
     engine::SceneFileLoader loader{engine, resources};
-    engine::RenderSystem& render;
     engine::Input& input = engine::Input::of(engine);
-    engine::UiSystem& ui;
     engine::GameObject* canvas = nullptr;
     const engine::GameObject* original = nullptr;
     engine::GameObject* map = nullptr;
-
-private:
-    bool m_drawn;
 };
 
 void measureBuilds(benchmark::State& state, bool drawn) {
@@ -109,9 +113,9 @@ void worldMapBuild(benchmark::State& state) {
 }
 BENCHMARK(worldMapBuild)->Unit(benchmark::kMillisecond);
 
-void worldMapBuildAndFirstDraw(benchmark::State& state) {
+void worldMapBuildDrawn(benchmark::State& state) {
     measureBuilds(state, true);
 }
-BENCHMARK(worldMapBuildAndFirstDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(worldMapBuildDrawn)->Unit(benchmark::kMillisecond);
 
 }  // namespace
