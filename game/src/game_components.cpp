@@ -3,6 +3,9 @@
 #include "game/audio/sound_master.hpp"
 #include "game/characters/character_controller.hpp"
 #include "game/core/audio_manager.hpp"
+#include "game/core/focus_ring.hpp"
+#include "game/core/loading_scene_manager.hpp"
+#include "game/core/page_focus.hpp"
 #include "game/core/scene_singleton.hpp"
 #include "game/core/ui_manager.hpp"
 #include "game/localization/localized_label.hpp"
@@ -10,12 +13,17 @@
 #include "game/mechanisms/level_bounds.hpp"
 #include "game/mechanisms/pickups_and_doors.hpp"
 #include "game/mechanisms/slope.hpp"
+#include "game/meta/home_placeholder.hpp"
+#include "game/meta/random_tip.hpp"
+#include "game/meta/scene_timers.hpp"
+#include "game/meta/text_data.hpp"
 #include "game/meta/world_map_components.hpp"
 #include "game/services/ads_demo.hpp"
 #include "game/services/ads_manager.hpp"
 #include "game/services/cross_promotion.hpp"
 #include "game/services/remote_settings.hpp"
 #include "game/services/service_hooks.hpp"
+#include "game/services/toast_manager.hpp"
 #include "game/session/game_manager.hpp"
 #include "game/session/swap_button.hpp"
 
@@ -37,6 +45,14 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerSlope(registry);
     registerLevelBounds(registry);
     registerUiManager(registry);
+    registerFocusRing(registry);
+    registerPageFocus(registry);
+    registerLoadingSceneManager(registry);
+    registerToastMgr(registry);
+    registerTextData(registry);
+    registerRandomTip(registry);
+    registerHomePlaceholder(registry);
+    registerSceneTimers(registry);
     registerWorldMapComponents(registry);
     registry.add<KeepAcrossScenes>("KeepAcrossScenes");
     // Input widgets update before the session manager reads them.
