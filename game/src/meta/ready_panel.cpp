@@ -2,8 +2,9 @@
 
 #include "game/core/audio_manager.hpp"
 #include "game/core/ui_manager.hpp"
-#include "game/meta/menu_services.hpp"
+#include "game/meta/scene_changes.hpp"
 #include "game/services/ad_requests.hpp"
+#include "game/services/toast_manager.hpp"
 #include "game/session/game_config.hpp"
 #include "game/session/level_names.hpp"
 
@@ -57,7 +58,7 @@ void ReadyPanel::activePet() {
 }
 
 void ReadyPanel::onPressPlayButton() {
-    if (menu::sceneChangeUnderWay()) return;
+    if (SceneChanges::isLoading()) return;
     AdRequests& ads = adRequests();
     ads.requestNativeInterstitialAd(nullptr);
     ads.closePatchAd(ad_positions::kPatch2);
@@ -69,21 +70,21 @@ void ReadyPanel::onPressPlayButton() {
     // missing from this build would cost a life and go nowhere.
     if (!levelForSceneName(scene) || !engine().hasScene(scene)) {
         engine::log::warn("ReadyPanel: '{}' is no level of this build; nothing started", scene);
-        menu::toast(kLevelMissing);
+        ToastMgr::show(kLevelMissing);
         return;
     }
     packages::LivesManager* lives = livesManager.get();
     if (!lives) engine::log::error("ReadyPanel: no stamina store set");
     if (!lives || !lives->consumeLives(GameConfig::kStaminaCost)) {
-        menu::toast(kNoStamina);
+        ToastMgr::show(kNoStamina);
         showPage(kRefillPage);
         return;
     }
     EventBus::instance().post(EventId::UpdateCoin, this);
     engine::log::info("{}", scene);
-    if (menu::sceneChangeUnderWay()) return;
+    if (SceneChanges::isLoading()) return;
     setReadPanel(true);
-    menu::loadLevelScene(scene);
+    SceneChanges::loadScene(scene, "");
 }
 
 void ReadyPanel::onPressClose() {

@@ -4,6 +4,7 @@
 #include "game/game_components.hpp"
 #include "game/meta/level_page.hpp"
 #include "game/meta/map_controller.hpp"
+#include "game/meta/ready_panel.hpp"
 #include "game/services/ad_requests.hpp"
 #include "game/session/game_config.hpp"
 #include "game/session/level_names.hpp"
@@ -134,6 +135,7 @@ TEST_F(ShippedWorldMap, AChosenLevelOpensTheReadyPanelAndPlayWithoutStaminaTheRe
     ASSERT_TRUE(stamina->consume(stamina->count()));
     click("Play");
     EXPECT_EQ(page(), "RefillPage");
+    EXPECT_EQ(object("Toast text").getComponent<engine::Text>()->text, ReadyPanel::kNoStamina);
     EXPECT_EQ(engine.activeScene().name(), "MapDemo");
 }
 

@@ -8,7 +8,6 @@
 #include "game/core/ui_manager.hpp"
 #include "game/game_components.hpp"
 #include "game/meta/map_controller.hpp"
-#include "game/meta/menu_services.hpp"
 #include "game/services/ad_requests.hpp"
 #include "game/session/game_config.hpp"
 
