@@ -9,9 +9,16 @@
 #include "game/core/scene_singleton.hpp"
 #include "game/core/ui_manager.hpp"
 #include "game/localization/localized_label.hpp"
+#include "game/mechanisms/chains.hpp"
 #include "game/mechanisms/cold_mechanisms.hpp"
+#include "game/mechanisms/elevators.hpp"
 #include "game/mechanisms/level_bounds.hpp"
+#include "game/mechanisms/levers.hpp"
+#include "game/mechanisms/light_rays.hpp"
+#include "game/mechanisms/mirrors.hpp"
+#include "game/mechanisms/movers.hpp"
 #include "game/mechanisms/pickups_and_doors.hpp"
+#include "game/mechanisms/plates_and_gates.hpp"
 #include "game/mechanisms/slope.hpp"
 #include "game/meta/home_placeholder.hpp"
 #include "game/meta/random_tip.hpp"
@@ -25,6 +32,7 @@
 #include "game/services/service_hooks.hpp"
 #include "game/services/toast_manager.hpp"
 #include "game/session/game_manager.hpp"
+#include "game/session/session_widgets.hpp"
 #include "game/session/swap_button.hpp"
 
 namespace game {
@@ -44,6 +52,14 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerPickupAndDoorComponents(registry);
     registerSlope(registry);
     registerLevelBounds(registry);
+    registerPlateAndGateComponents(registry);
+    registerLeverComponents(registry);
+    registerElevatorComponents(registry);
+    registerChainComponents(registry);
+    registerLightRayComponents(registry);
+    registerMirrorComponents(registry);
+    registerMovers(registry);
+    registerSessionWidgets(registry);
     registerUiManager(registry);
     registerFocusRing(registry);
     registerPageFocus(registry);
