@@ -12,6 +12,7 @@
 #include "game/services/ads_manager.hpp"
 #include "game/services/cross_promotion.hpp"
 #include "game/services/remote_settings.hpp"
+#include "game/services/service_hooks.hpp"
 #include "game/session/game_manager.hpp"
 #include "game/session/swap_button.hpp"
 
@@ -27,6 +28,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerLocalizationComponents(registry);
     registerRemoteSettings(registry);
     registerCrossPromotion(registry);
+    registerServiceHooks(registry);
     registerSoundMasterComponents(registry);
     registerPickupAndDoorComponents(registry);
     registerUiManager(registry);
