@@ -7,6 +7,14 @@
 #include "game/core/ui_manager.hpp"
 #include "game/localization/localized_label.hpp"
 #include "game/mechanisms/cold_mechanisms.hpp"
+#include "game/meta/android_back_button.hpp"
+#include "game/meta/daily_panel.hpp"
+#include "game/meta/gift_boxes.hpp"
+#include "game/meta/home_screen.hpp"
+#include "game/meta/setting_start_game.hpp"
+#include "game/meta/splash_control.hpp"
+#include "game/meta/splash_controller.hpp"
+#include "game/meta/stamina_display.hpp"
 #include "game/mechanisms/pickups_and_doors.hpp"
 #include "game/services/ads_demo.hpp"
 #include "game/services/ads_manager.hpp"
@@ -32,6 +40,14 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerSoundMasterComponents(registry);
     registerPickupAndDoorComponents(registry);
     registerUiManager(registry);
+    registerSplashControl(registry);
+    registerSplashController(registry);
+    registerHomeScreen(registry);
+    registerSettingStartGame(registry);
+    registerAndroidBackButton(registry);
+    registerDailyPanel(registry);
+    registerGiftBoxes(registry);
+    registerStaminaDisplay(registry);
     registry.add<KeepAcrossScenes>("KeepAcrossScenes");
     // Input widgets update before the session manager reads them.
     registry.add<SwapButton>("SwapButton").order(-100).operation("Press", &SwapButton::press).operation("Release", &SwapButton::release);
