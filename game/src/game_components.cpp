@@ -7,6 +7,7 @@
 #include "game/core/ui_manager.hpp"
 #include "game/localization/localized_label.hpp"
 #include "game/mechanisms/cold_mechanisms.hpp"
+#include "game/mechanisms/level_bounds.hpp"
 #include "game/meta/android_back_button.hpp"
 #include "game/meta/daily_panel.hpp"
 #include "game/meta/gift_boxes.hpp"
@@ -16,6 +17,7 @@
 #include "game/meta/splash_controller.hpp"
 #include "game/meta/stamina_display.hpp"
 #include "game/mechanisms/pickups_and_doors.hpp"
+#include "game/mechanisms/slope.hpp"
 #include "game/services/ads_demo.hpp"
 #include "game/services/ads_manager.hpp"
 #include "game/services/cross_promotion.hpp"
@@ -39,6 +41,8 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerServiceHooks(registry);
     registerSoundMasterComponents(registry);
     registerPickupAndDoorComponents(registry);
+    registerSlope(registry);
+    registerLevelBounds(registry);
     registerUiManager(registry);
     registerSplashControl(registry);
     registerSplashController(registry);

@@ -1,7 +1,13 @@
 // Checks every level map under an asset folder: each must parse and build into a scene with
-// the game's templates and components. Prints one line per map; exits 1 when any fails.
+// the game's templates and components (on top of the shared level template, as the game
+// builds it), and be a level one can finish: one fire and one ice character, a fire door
+// and an ice door or a shared door, and camera bounds that take in the whole map, so that no
+// part of it stays out of view. Prints one line per map; exits 1 when any fails.
 // Usage: level_check ASSET_DIR
+#include "game/characters/character_controller.hpp"
 #include "game/game_components.hpp"
+#include "game/mechanisms/level_bounds.hpp"
+#include "game/mechanisms/pickups_and_doors.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/engine_components.hpp"
@@ -11,12 +17,69 @@
 #include "engine/io/tiled_map.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/tile_chains.hpp"
+#include "packages/camera2d/camera_follower.hpp"
 #include "packages/package_components.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <string>
 #include <vector>
+
+namespace {
+
+template <typename T>
+int countOf(const engine::Scene& scene) {
+    int count = 0;
+    for (const auto& object : scene.objects()) count += static_cast<int>(object->getComponents<T>().size());
+    return count;
+}
+
+template <typename T>
+T* firstOf(const engine::Scene& scene) {
+    for (const auto& object : scene.objects()) {
+        if (T* found = object->getComponent<T>()) return found;
+    }
+    return nullptr;
+}
+
+std::string number(float value) {
+    std::string text = std::to_string(value);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return text;
+}
+
+// What keeps a built level from being played through; empty when nothing does.
+std::string playabilityProblem(const engine::TiledMap& map, const engine::Scene& scene) {
+    if (countOf<game::FireController>(scene) != 1 || countOf<game::IceController>(scene) != 1) {
+        return "needs exactly one FireCharacter and one IceCharacter (has " +
+               std::to_string(countOf<game::FireController>(scene)) + " and " +
+               std::to_string(countOf<game::IceController>(scene)) + ")";
+    }
+    const bool ownDoors = countOf<game::FireDoor>(scene) >= 1 && countOf<game::IceDoor>(scene) >= 1;
+    if (!ownDoors && countOf<game::SharedDoor>(scene) == 0) return "no way to win: needs a FireDoor and an IceDoor, or a SharedDoor";
+
+    float left = 0.0f, right = 0.0f, bottom = 0.0f, top = 0.0f;
+    if (const auto* bounds = firstOf<game::LevelBounds>(scene)) {
+        left = bounds->left, right = bounds->right, bottom = bounds->bottom, top = bounds->top;
+    } else if (const auto* camera = firstOf<packages::NumericBoundaries>(scene)) {
+        left = camera->leftBoundary, right = camera->rightBoundary, bottom = camera->bottomBoundary, top = camera->topBoundary;
+    } else {
+        return {};  // no camera bounds to keep the view in: the whole map can be seen
+    }
+    const float width = static_cast<float>(map.width);
+    const float height = static_cast<float>(map.height);
+    if (left > 0.0f || bottom > 0.0f || right < width || top < height) {
+        return "the camera is kept inside " + number(left) + ".." + number(right) + " x " + number(bottom) + ".." +
+               number(top) + " but the map is 0.." + number(width) + " x 0.." + number(height) +
+               " (place a LevelBounds with the map's edges)";
+    }
+    return {};
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
@@ -59,7 +122,26 @@ int main(int argc, char** argv) {
             map = engine::parseTiledMap(*text, relative, readTemplate, problem);
         }
         engine::Scene scratch(engine, path.stem().string(), -1, engine::Scene::Kind::Regular);
-        if (map && builder.build(*map, relative, scratch, problem)) {
+        bool built = false;
+        if (map) {
+            // The shared level template first, as the game builds a level.
+            if (fs::is_regular_file(root / "prefabs" / "Level.prefab.json")) {
+                if (const engine::GameObject* shared = loader.prefab("Level", problem)) {
+                    engine.instantiateInto(*shared, scratch);
+                    built = builder.build(*map, relative, scratch, problem);
+                }
+            } else {
+                built = builder.build(*map, relative, scratch, problem);
+            }
+        }
+        if (built) {
+            std::string unplayable = playabilityProblem(*map, scratch);
+            if (!unplayable.empty()) {
+                problem = relative + ": " + unplayable;
+                built = false;
+            }
+        }
+        if (built) {
             std::cout << "ok    " << relative << "\n";
         } else {
             std::cout << "FAIL  " << problem << "\n";

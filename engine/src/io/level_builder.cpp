@@ -4,9 +4,11 @@
 #include "engine/core/log.hpp"
 #include "engine/io/scene_file.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "engine/render/texture_scroller.hpp"
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <unordered_map>
 
 namespace engine {
@@ -101,6 +103,58 @@ void applyProperty(GameObject& object, const TiledProperty& property, FieldConte
     if (!applied) throw BuildError{at, "no component of '" + object.name() + "' has this field"};
 }
 
+float numberProperty(const TiledLayer& layer, const char* name, float low, float high, const char* range,
+                     const std::string& where) {
+    const TiledProperty* property = layer.property(name);
+    const std::string at = where + " property '" + name + "'";
+    float value = property->value.is_number() ? property->value.get<float>() : NAN;
+    if (!(value >= low && value <= high)) throw BuildError{at, std::string("expected a number from ") + range};
+    return value;
+}
+
+// The trigger strips of a hazard layer: each run of filled cells in a row becomes one box,
+// set in by `inset` at both ends so that a body resting beside the hazard stays clear of it,
+// and standing a little above the cells' top so that a body resting on the hazard overlaps
+// it by more than the solver's contact slop.
+std::vector<std::vector<Vec2>> sensorStrips(const TiledLayer& layer, float inset) {
+    constexpr float kLift = 0.05f;
+    std::vector<std::vector<Vec2>> strips;
+    for (int row = 0; row < layer.height; ++row) {
+        for (int column = 0; column < layer.width;) {
+            if (!layer.filled(column, row)) {
+                ++column;
+                continue;
+            }
+            int end = column;
+            while (end < layer.width && layer.filled(end, row)) ++end;
+            float left = static_cast<float>(column) + inset;
+            float right = static_cast<float>(end) - inset;
+            float bottom = static_cast<float>(row);
+            float top = static_cast<float>(row + 1) + kLift;
+            strips.push_back({{left, bottom}, {right, bottom}, {right, top}, {left, top}});
+            column = end;
+        }
+    }
+    return strips;
+}
+
+// Polygon and polyline objects hand their outline to every root component with a "points"
+// field (a polygon collider, an edge collider). Returns true when one took it.
+bool applyPoints(GameObject& object, const std::vector<Vec2>& points, FieldContext& context, const std::string& where) {
+    json list = json::array();
+    for (Vec2 point : points) list.push_back({point.x, point.y});
+    bool applied = false;
+    for (const auto& component : object.components()) {
+        const ComponentType* type = component->type();
+        const Field* field = type ? type->findField("points") : nullptr;
+        if (!field) continue;
+        std::string reason;
+        if (!field->read(*component, list, context, reason)) throw BuildError{where + " points", reason};
+        applied = true;
+    }
+    return applied;
+}
+
 }  // namespace
 
 void LevelBuilder::addTileSprites(GameObject& owner, const TiledLayer& layer, const std::string& sprite,
@@ -115,6 +169,8 @@ void LevelBuilder::addTileSprites(GameObject& owner, const TiledLayer& layer, co
         if (!value->value.is_number_integer()) throw BuildError{where + " property 'sortingOrder'", "expected an integer"};
         sortingOrder = value->value.get<int>();
     }
+    float scrollSpeed = 0.0f;
+    if (layer.property("scrollSpeed")) scrollSpeed = numberProperty(layer, "scrollSpeed", -100.0f, 100.0f, "-100 to 100", where);
     // One unit-sized sprite per filled cell, centred in the cell.
     for (int row = 0; row < layer.height; ++row) {
         for (int column = 0; column < layer.width; ++column) {
@@ -126,6 +182,8 @@ void LevelBuilder::addTileSprites(GameObject& owner, const TiledLayer& layer, co
             renderer.size = {1.0f, 1.0f};
             renderer.sortingLayer = sortingLayer;
             renderer.sortingOrder = sortingOrder;
+            // Every cell scrolls at the same speed, so a seamless image flows across the run.
+            if (scrollSpeed != 0.0f) tile.addComponent<TextureScroller>().speed = {scrollSpeed, 0.0f};
         }
     }
 }
@@ -141,17 +199,26 @@ bool LevelBuilder::build(const TiledMap& map, std::string_view fileName, Scene& 
             const TiledProperty* sprite = layer.property("sprite");
             bool isSolid = solid && solid->value == true;
             bool drawn = sprite && sprite->value.is_string() && !sprite->value.get<std::string>().empty();
-            if (!isSolid && !drawn) continue;
             std::string where = "layer '" + layer.name + "'";
+            const TiledProperty* trigger = layer.property("trigger");
+            const bool isTrigger = trigger && trigger->value == true;
+            if (layer.property("sensorInset") && (!isSolid || isTrigger)) {
+                throw BuildError{where + " property 'sensorInset'", "needs a solid layer that is not a trigger"};
+            }
+            if (!isSolid && !drawn) continue;
             GameObject& owner = scene.createObject(layer.name);
             if (const TiledProperty* tag = layer.property("tag")) applyProperty(owner, *tag, context, layers, where);
             if (const TiledProperty* objectLayer = layer.property("layer")) {
                 applyProperty(owner, *objectLayer, context, layers, where);
             }
             if (isSolid) {
-                const TiledProperty* trigger = layer.property("trigger");
                 std::vector<std::vector<Vec2>> loops = traceSolidOutlines(layer);
-                if (!loops.empty() && m_makeChains) m_makeChains(owner, loops, trigger && trigger->value == true);
+                if (!loops.empty() && m_makeChains) m_makeChains(owner, loops, isTrigger);
+            }
+            if (layer.property("sensorInset")) {
+                float inset = numberProperty(layer, "sensorInset", 0.0f, 0.45f, "0 to 0.45", where);
+                std::vector<std::vector<Vec2>> strips = sensorStrips(layer, inset);
+                if (!strips.empty() && m_makeChains) m_makeChains(owner, strips, true);
             }
             if (drawn) addTileSprites(owner, layer, sprite->value.get<std::string>(), where);
         }
@@ -174,7 +241,10 @@ bool LevelBuilder::build(const TiledMap& map, std::string_view fileName, Scene& 
             Vec2 at = object->point || !object->polygon.empty() || !object->polyline.empty() ? object->position
                                                                                              : object->centre();
             made->transform().setLocalPosition({at.x, at.y, made->transform().localPosition().z});
-            if (object->rotation != 0.0f) made->transform().setLocalRotation(object->rotation);
+            const std::vector<Vec2>& outline = !object->polygon.empty() ? object->polygon : object->polyline;
+            // The outline is already turned: a copy that took it is not turned again.
+            bool tookOutline = !outline.empty() && applyPoints(*made, outline, context, where);
+            if (object->rotation != 0.0f && !tookOutline) made->transform().setLocalRotation(object->rotation);
             if (!object->visible) made->setActive(false);
             byId[object->id] = made;
             built.emplace_back(object, made);

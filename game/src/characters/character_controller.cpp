@@ -15,6 +15,7 @@
 #include "engine/physics/rigidbody2d.hpp"
 #include "packages/joystick/virtual_joystick.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -30,6 +31,17 @@ constexpr float kDeathLift = 0.1f;
 constexpr float kReviveReach = 5000.0f;
 constexpr double kPetReviveSeconds = 1.5;
 constexpr double kControlBackSeconds = 1.0;
+// Slopes: how far below the feet the ground is still followed (it drops away under a body
+// running down a slope), and which surfaces count as sloped and walkable.
+constexpr float kSlopeReach = 0.5f;
+constexpr float kFlatNormalX = 0.02f;
+constexpr float kWalkableNormalY = 0.5f;
+// A contact whose normal is this close to horizontal is a wall.
+constexpr float kWallNormalX = 0.9f;
+
+bool isSloped(engine::Vec2 normal) {
+    return normal.y >= kWalkableNormalY && std::fabs(normal.x) >= kFlatNormalX;
+}
 
 void shot(const char* name) {
     if (AudioManager* audio = AudioManager::tryInstance()) audio->shot(name);
@@ -112,30 +124,108 @@ void CharacterController::update() {
 }
 
 void CharacterController::fixedUpdate() {
-    if (!isControlled() || !gameObject().activeInHierarchy()) return;
+    if (!isControlled() || !gameObject().activeInHierarchy()) {
+        m_around = {};
+        m_onSlope = false;
+        return;
+    }
     move(m_horizontalMove * engine().time().fixedDeltaTime(), m_jump);
+    m_around = {};  // this step's contacts report afresh
     m_jump = false;
     grounded = false;
     if (!groundCheck) return;
     engine::Vec2 centre = groundCheck->transform().position().xy();
-    for (engine::Collider2D* found : engine::PhysicsWorld::of(engine()).overlapCircleAll(centre, groundedRadius, whatIsGround)) {
+    // Triggers (keys, doors, the surface of a pool) are nothing to stand on: counting them
+    // would let a character jump again in mid-air as it passes through one.
+    engine::QueryFilter solidOnly{whatIsGround, false, false};
+    engine::PhysicsWorld::of(engine()).overlapCircleAll(centre, groundedRadius, solidOnly, m_probeHits);
+    for (engine::Collider2D* found : m_probeHits) {
         if (&found->gameObject() != &gameObject()) grounded = true;
     }
+}
+
+void CharacterController::noteContacts(const engine::Collision2D& collision) {
+    if (!collision.enabled()) return;
+    const bool fixed = collision.rigidbody() == nullptr;
+    const float y = transform().position().y;
+    for (const engine::ContactPoint2D& contact : collision.contacts()) {
+        if (std::fabs(contact.normal.x) >= kWallNormalX) {
+            Wall& side = contact.normal.x < 0.0f ? m_around.wallRight : m_around.wallLeft;
+            side = std::max(side, fixed ? Wall::Fixed : Wall::Movable);
+        }
+        // Fixed ground only: a box or the other character below is no slope to run along.
+        if (!fixed || contact.point.y >= y || !isSloped(contact.normal)) continue;
+        std::optional<engine::Vec2>& kept = contact.normal.x < 0.0f ? m_around.slopeRisingRight : m_around.slopeRisingLeft;
+        if (!kept || std::fabs(contact.normal.x) > std::fabs(kept->x)) kept = contact.normal;
+    }
+}
+
+std::optional<engine::Vec2> CharacterController::slopeUnderFeet(float direction) {
+    // Climbing: the slope it touches, also the face it runs into at the foot of a ramp. Once
+    // it no longer touches one it has reached the top, even while its centre is still over it.
+    const std::optional<engine::Vec2>& climb = direction > 0.0f ? m_around.slopeRisingRight : m_around.slopeRisingLeft;
+    if (direction != 0.0f && climb) return climb;
+    if (direction == 0.0f && (m_around.slopeRisingRight || m_around.slopeRisingLeft)) {
+        return m_around.slopeRisingRight ? m_around.slopeRisingRight : m_around.slopeRisingLeft;
+    }
+    // Going down: the ground just below, which drops away under a character running over the
+    // top of a ramp. A slope found there rising ahead is one it has just climbed off.
+    if (!groundCheck) return std::nullopt;
+    engine::Vec2 from = transform().position().xy();
+    float reach = from.y - groundCheck->transform().position().y + kSlopeReach;
+    if (!(reach > 0.0f)) return std::nullopt;
+    engine::QueryFilter solidOnly{whatIsGround, false, false};
+    engine::RaycastHit2D hit = engine::PhysicsWorld::of(engine()).raycast(from, {0.0f, -1.0f}, reach, solidOnly);
+    // Only fixed ground: a body below (a box, the other character) is no slope to follow.
+    if (!hit || hit.collider->attachedRigidbody() || &hit.collider->gameObject() == &gameObject()) return std::nullopt;
+    if (!isSloped(hit.normal) || hit.normal.x * direction < 0.0f) return std::nullopt;
+    return hit.normal;
 }
 
 void CharacterController::move(float amount, bool jumpRequested) {
     engine::Rigidbody2D* rigidbody = m_body.get();
     if (!rigidbody) return;
     engine::Vec2 velocity = rigidbody->velocity();
+    // On a slope the vertical speed is the slope's share of the horizontal one, set outright:
+    // the character runs along the ground instead of sliding down it or hopping off it, and
+    // where a climb levels out it stops rising rather than taking off.
+    const float direction = amount > 0.0f ? 1.0f : amount < 0.0f ? -1.0f : 0.0f;
+    std::optional<engine::Vec2> slope = canMove && grounded ? slopeUnderFeet(direction) : std::nullopt;
+    float groundRise = 0.0f;
     if (canMove && (grounded || airControl)) {
-        engine::Vec3 target{amount * 10.0f, velocity.y};
+        float drive = amount * 10.0f;
+        // Running into a wall only presses against it, and the wall's friction then holds the
+        // character, killing a jump along it. So it never drives into fixed walls, nor into a
+        // box or the other character once off the ground or leaving it (on the ground it
+        // pushes them).
+        const bool airborne = !grounded || velocity.y > 0.5f || (jumpRequested && canJump);
+        const Wall ahead = drive > 0.0f ? m_around.wallRight : drive < 0.0f ? m_around.wallLeft : Wall::None;
+        if (ahead == Wall::Fixed || (ahead == Wall::Movable && airborne)) drive = 0.0f;
+        engine::Vec3 target{drive, velocity.y};
+        bool followGround = false;
+        if (slope) {
+            target.y = -target.x * slope->x / slope->y;
+            followGround = true;
+        } else if (m_onSlope && grounded && velocity.y > 0.0f) {
+            target.y = 0.0f;
+            followGround = true;
+        }
         engine::Vec3 next = engine::mathf::smoothDamp(engine::Vec3(velocity), target, m_smoothing, movementSmoothing,
                                                       engine().time().deltaTime());
+        if (followGround) {
+            next.y = target.y;
+            m_smoothing.y = 0.0f;
+            groundRise = target.y;
+        }
         rigidbody->setVelocity(next.xy());
         if ((amount > 0.0f && !facingRight) || (amount < 0.0f && facingRight)) flip();
     }
-    if (grounded && jumpRequested && canJump && rigidbody->velocity().y < 0.5f) {
+    m_onSlope = slope.has_value();
+    // The jump test measures the vertical speed against the ground's own, so a jump works
+    // running up or down a slope and rises as high as from flat ground.
+    if (grounded && jumpRequested && canJump && rigidbody->velocity().y - groundRise < 0.5f) {
         grounded = false;
+        if (slope) rigidbody->setVelocity({rigidbody->velocity().x, 0.0f});
         rigidbody->addForce({0.0f, jumpForce}, engine::ForceMode2D::Force);
         shot("JumpIce");
         detach();
@@ -184,6 +274,7 @@ void CharacterController::rememberRevivePosition(const engine::Collision2D& coll
 }
 
 void CharacterController::onCollisionEnter(const engine::Collision2D& collision) {
+    noteContacts(collision);
     engine::GameObject* other = collision.gameObject();
     if (!other) return;
     const std::string& tag = other->tag();
@@ -201,6 +292,7 @@ void CharacterController::onCollisionEnter(const engine::Collision2D& collision)
 }
 
 void CharacterController::onCollisionStay(const engine::Collision2D& collision) {
+    noteContacts(collision);
     engine::GameObject* other = collision.gameObject();
     if (!other) return;
     const std::string& tag = other->tag();

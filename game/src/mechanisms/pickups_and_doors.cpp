@@ -122,7 +122,11 @@ void SharedDoor::update() {
             m_effectPending = false;
             if (heartEffect) {
                 engine::Transform* at = pos1 ? &pos1->transform() : &transform();
-                engine().instantiate(*heartEffect, at->position(), at->rotation());
+                // A template kept in the level waits inactive, so that it does not play; its
+                // copy does.
+                if (engine::GameObject* copy = engine().instantiate(*heartEffect, at->position(), at->rotation())) {
+                    copy->setActive(true);
+                }
             }
         }
     } else {
@@ -192,7 +196,12 @@ void registerPickupAndDoorComponents(engine::ComponentRegistry& registry) {
     registry.add<CoinPickup>("CoinItem").field("isFire", &CoinPickup::isFire);
     registry.add<FireDoor>("OpenDoor").field("FireDoor", &FireDoor::placement);
     registry.add<IceDoor>("openDoorIce").field("IceDoor", &IceDoor::placement);
-    registry.add<SharedDoor>("openDoorVa").field("heartEffect", &SharedDoor::heartEffect).field("pos1", &SharedDoor::pos1);
+    // The shared door raises its flag before the session manager looks, so the win is seen in
+    // the frame in which both characters stand in it.
+    registry.add<SharedDoor>("openDoorVa")
+        .order(-50)
+        .field("heartEffect", &SharedDoor::heartEffect)
+        .field("pos1", &SharedDoor::pos1);
     registry.add<HintOfItem>("HintOfItem").field("hint", &HintOfItem::hint);
     registry.add<DestroyMe>("DestroyMe").field("aliveTime", &DestroyMe::aliveTime).operation("pDie", &DestroyMe::pDie);
     registry.add<DestroyLv>("DestroyLv")

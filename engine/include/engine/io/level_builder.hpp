@@ -4,10 +4,17 @@
 //     layer, with the layer's "tag" and "layer" properties) carrying the merged outlines of its
 //     tiles as chain colliders, made by the physics layer through `makeChains`; a tile layer
 //     with a "sprite" property draws that sprite in every filled cell ("sortingLayer" and
-//     "sortingOrder" properties place it);
+//     "sortingOrder" properties place it, "scrollSpeed" scrolls every cell's image sideways
+//     by that many texture units per second, so a seamless image flows);
+//   - a solid tile layer with a "sensorInset" property (0 to 0.45 units) is a hazard that is
+//     solid to stand on and also a trigger: besides its outline it gets one trigger strip per
+//     run of cells in a row, set in by the inset at both ends and standing slightly above the
+//     cells, so a body standing on it touches the trigger and one standing beside it does not;
 //   - each object of an object layer with a type becomes a copy of the template (prefab)
 //     named by that type, placed at the object's centre (points: at the point) and turned by
-//     its rotation; objects without a type become plain named marker objects;
+//     its rotation; objects without a type become plain named marker objects; a polygon or
+//     polyline object gives its points (offsets from its position, already turned) to every
+//     root component of the copy with a "points" field, e.g. a PolygonCollider2D;
 //   - custom properties set component fields: "Component.field" for one component type of
 //     the copy's root, "field" for every root component that has it; "tag", "layer", "name"
 //     and "active" set the object itself. Object properties refer to other map objects by id.

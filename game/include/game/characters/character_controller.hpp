@@ -9,7 +9,10 @@
 #include "engine/core/math.hpp"
 #include "engine/core/object.hpp"
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Animator;
@@ -119,6 +122,11 @@ private:
     struct Footing;
     Footing footingOf(const engine::Collision2D& collision) const;
     void move(float amount, bool jumpRequested);
+    /// The upward normal of the walkable slope the character runs along in `direction` (-1, 0
+    /// or 1), if any: climbing, a slope it touched in the last step; going down, the ground
+    /// just below its feet.
+    std::optional<engine::Vec2> slopeUnderFeet(float direction);
+    void noteContacts(const engine::Collision2D& collision);
     void flip();
     void ride(engine::GameObject& surface);
     void detach();
@@ -136,6 +144,18 @@ private:
     engine::Vec3 m_smoothing{};
     float m_horizontalMove = 0.0f;
     bool m_jump = false;
+    bool m_onSlope = false;  // the last physics step ran along a slope
+    // What the contacts of the last physics step said of the ground and the walls around the
+    // character; cleared after each of its steps.
+    enum class Wall : std::uint8_t { None, Movable, Fixed };
+    struct Surroundings {
+        std::optional<engine::Vec2> slopeRisingRight;  // the steepest sloped ground each way
+        std::optional<engine::Vec2> slopeRisingLeft;
+        Wall wallRight = Wall::None;
+        Wall wallLeft = Wall::None;
+    };
+    Surroundings m_around;
+    std::vector<engine::Collider2D*> m_probeHits;  // reused by the ground probe
     bool m_deathHandled = false;  // the death animation's end acts once per death
 };
 
