@@ -40,6 +40,8 @@ T* entry(const std::vector<engine::Ref<T>>& list, int index) {
 
 void DailyPanel::start() {
     checkDailyBonus();
+    // The mission tab may be opened without its tab button: it starts out right too.
+    refreshPoints();
 }
 
 void DailyPanel::fixedUpdate() {
