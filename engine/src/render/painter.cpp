@@ -2,6 +2,7 @@
 
 #include "render/canvas.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -46,16 +47,21 @@ void Painter::fillSprite(std::string_view sprite, Rect rect, FillMethod method, 
 
 void Painter::setClip(Rect rect) {
     float top = static_cast<float>(m_canvas->height()) - (rect.y + rect.height);
-    int x0 = static_cast<int>(std::floor(rect.x));
-    int y0 = static_cast<int>(std::floor(top));
-    int x1 = static_cast<int>(std::ceil(rect.x + rect.width));
-    int y1 = static_cast<int>(std::ceil(top + rect.height));
-    SDL_Rect pixels{x0, y0, x1 - x0, y1 - y0};
-    SDL_RenderSetClipRect(m_canvas->renderer(), &pixels);
+    // Clamped as floats first: far-off or broken values must not overflow the conversion.
+    auto whole = [](float value, bool up) {
+        float kept = std::isfinite(value) ? std::clamp(value, -1.0e8f, 1.0e8f) : 0.0f;
+        return static_cast<int>(up ? std::ceil(kept) : std::floor(kept));
+    };
+    int x0 = whole(rect.x, false);
+    int y0 = whole(top, false);
+    int x1 = whole(rect.x + rect.width, true);
+    int y1 = whole(top + rect.height, true);
+    render_detail::PixelRect pixels{x0, y0, x1 - x0, y1 - y0};
+    m_canvas->setClip(&pixels);
 }
 
 void Painter::clearClip() {
-    SDL_RenderSetClipRect(m_canvas->renderer(), nullptr);
+    m_canvas->setClip(nullptr);
 }
 
 }  // namespace engine

@@ -46,9 +46,10 @@ struct RenderSystem::Impl {
     Engine* engine;
     std::vector<std::string> layers;
     TextureCache textures;
-    render_detail::TransformCache transforms;  // software targets only
+    render_detail::TransformCache transforms;  // software drawing only
     Canvas canvas;
     std::unique_ptr<RenderTarget> target;
+    render_detail::DrawLog* drawLog = nullptr;
 
     std::vector<Renderer*> renderers;
     std::vector<Camera*> cameras;
@@ -111,8 +112,7 @@ bool RenderSystem::useSoftwareTarget(std::string& error, bool drawEveryFrame) {
     detachTarget();
     m_impl->target = render_detail::makeSoftwareTarget(kScreenWidth, kScreenHeight, drawEveryFrame, error);
     if (!m_impl->target) return false;
-    m_impl->textures.setTarget(m_impl->target->renderer());
-    m_impl->canvas.useTransformCache(&m_impl->transforms);
+    m_impl->textures.setSoftwareTarget();
     return true;
 }
 
@@ -120,14 +120,15 @@ bool RenderSystem::attachWindow(SDL_Window* window, std::string& error) {
     detachTarget();
     m_impl->target = render_detail::makeWindowTarget(window, kScreenWidth, kScreenHeight, error);
     if (!m_impl->target) return false;
-    m_impl->textures.setTarget(m_impl->target->renderer());
-    // Without a GPU the window draws in software too, where ready-made copies pay off.
-    if (!m_impl->target->accelerated()) m_impl->canvas.useTransformCache(&m_impl->transforms);
+    if (m_impl->target->blitter()) {
+        m_impl->textures.setSoftwareTarget();
+    } else {
+        m_impl->textures.setTarget(m_impl->target->drawingRenderer());
+    }
     return true;
 }
 
 void RenderSystem::detachTarget() {
-    m_impl->canvas.useTransformCache(nullptr);
     m_impl->transforms.clear();
     m_impl->textures.setTarget(nullptr);
     m_impl->target.reset();
@@ -182,13 +183,20 @@ void RenderSystem::sceneActivated(Engine&, Scene&) {
 void RenderSystem::drawFrame() {
     Impl& impl = *m_impl;
     if (!impl.target) return;
-    SDL_Renderer* renderer = impl.target->renderer();
-    impl.canvas.begin(renderer, kScreenWidth, kScreenHeight);
-    impl.transforms.beginFrame();
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);  // also the letterbox bars
+    if (render_detail::Blitter* blitter = impl.target->blitter()) {
+        impl.canvas.begin(*blitter, &impl.transforms);
+        impl.transforms.beginFrame();
+    } else {
+        impl.canvas.begin(impl.target->drawingRenderer(), kScreenWidth, kScreenHeight);
+    }
+    if (impl.drawLog) impl.drawLog->clear();
+    impl.canvas.record(impl.drawLog);
+    Camera* camera = mainCamera();
+    // A window also needs its letterbox bars cleared; a software frame is covered by the
+    // camera's background.
+    if (!camera || !impl.canvas.software()) impl.canvas.clear({0.0f, 0.0f, 0.0f, 1.0f});
 
-    if (Camera* camera = mainCamera()) {
+    if (camera) {
         camera->pixelWidth = kScreenWidth;
         camera->pixelHeight = kScreenHeight;
         Color background = camera->backgroundColor;
@@ -228,30 +236,17 @@ void RenderSystem::drawFrame() {
         impl.overlays.insert(at, std::move(added));
     }
     impl.addedWhileDrawing.clear();
+    impl.canvas.record(nullptr);
+    impl.target->finishFrame();
 }
 
 std::optional<Image> RenderSystem::readPixels() {
     if (!m_impl->target) return std::nullopt;
-    SDL_Renderer* renderer = m_impl->target->renderer();
-    // A window's logical size would scale the read area past the buffer: read the whole
-    // output (letterbox bars included) at its real size instead.
-    int logicalWidth = 0;
-    int logicalHeight = 0;
-    SDL_RenderGetLogicalSize(renderer, &logicalWidth, &logicalHeight);
-    if (logicalWidth > 0) SDL_RenderSetLogicalSize(renderer, 0, 0);
-    Image image;
-    bool read = SDL_GetRendererOutputSize(renderer, &image.width, &image.height) == 0 && image.width > 0 &&
-                image.height > 0;
-    if (read) {
-        image.rgba.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4u);
-        read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4) == 0;
-    }
-    if (logicalWidth > 0) SDL_RenderSetLogicalSize(renderer, logicalWidth, logicalHeight);
-    if (!read) {
-        log::error("Render: cannot read the frame: {}", SDL_GetError());
-        return std::nullopt;
-    }
-    return image;
+    return m_impl->target->readPixels();
+}
+
+void RenderSystem::recordDrawing(render_detail::DrawLog* log) {
+    m_impl->drawLog = log;
 }
 
 void RenderSystem::requestScreenshot(std::filesystem::path file, std::int64_t frame) {

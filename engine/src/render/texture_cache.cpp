@@ -69,11 +69,19 @@ TextureCache::~TextureCache() {
 void TextureCache::releaseTexture(TextureEntry& entry) {
     if (entry.texture) SDL_DestroyTexture(entry.texture);
     entry.texture = nullptr;
+    entry.bitmap.reset();
 }
 
 void TextureCache::setTarget(SDL_Renderer* renderer) {
     for (auto& [name, entry] : m_entries) releaseTexture(entry);
     m_renderer = renderer;
+    m_software = false;
+}
+
+void TextureCache::setSoftwareTarget() {
+    for (auto& [name, entry] : m_entries) releaseTexture(entry);
+    m_renderer = nullptr;
+    m_software = true;
 }
 
 TextureEntry& TextureCache::image(std::string_view name) {
@@ -84,7 +92,12 @@ TextureEntry& TextureCache::image(std::string_view name) {
 
 TextureEntry* TextureCache::texture(std::string_view name) {
     TextureEntry& entry = image(name);
-    if (!m_renderer || !entry.surface) return nullptr;
+    if (!entry.surface) return nullptr;
+    if (m_software) {
+        if (!entry.bitmap && !makeBitmap(name, entry, nullptr)) return nullptr;
+        return &entry;
+    }
+    if (!m_renderer) return nullptr;
     if (!entry.texture) {
         entry.texture = SDL_CreateTextureFromSurface(m_renderer, entry.surface);
         if (!entry.texture) {
@@ -96,6 +109,19 @@ TextureEntry* TextureCache::texture(std::string_view name) {
         SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
     }
     return &entry;
+}
+
+bool TextureCache::makeBitmap(std::string_view name, TextureEntry& entry, std::unique_ptr<Bitmap> reuse) {
+    if (SDL_LockSurface(entry.surface) != 0) {
+        log::error("Render: cannot read sprite '{}': {}", name, SDL_GetError());
+        return false;
+    }
+    if (!reuse) reuse = std::make_unique<Bitmap>();
+    reuse->assignStraight(entry.surface->pixels, entry.surface->w, entry.surface->h, entry.surface->pitch);
+    SDL_UnlockSurface(entry.surface);
+    entry.bitmap = std::move(reuse);
+    entry.serial = m_nextSerial++;
+    return true;
 }
 
 TextureEntry& TextureCache::load(std::string_view name) {
@@ -144,6 +170,9 @@ bool TextureCache::setImage(std::string_view name, int width, int height, std::s
         return false;
     }
     TextureEntry& entry = m_entries[std::string(name)];
+    // A text that changes every frame replaces its image every frame: its bitmap's memory is
+    // reused.
+    std::unique_ptr<Bitmap> previous = std::move(entry.bitmap);
     releaseTexture(entry);
     SDL_FreeSurface(entry.surface);
     entry = TextureEntry{};
@@ -151,6 +180,7 @@ bool TextureCache::setImage(std::string_view name, int width, int height, std::s
     entry.width = width;
     entry.height = height;
     entry.opaque = isOpaque(surface);
+    if (m_software && previous) makeBitmap(name, entry, std::move(previous));
     return true;
 }
 

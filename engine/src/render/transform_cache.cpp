@@ -1,19 +1,15 @@
 #include "render/transform_cache.hpp"
 
+#include "render/blitter.hpp"
+
 #include <cmath>
 #include <functional>
 
 namespace engine::render_detail {
 
-bool TransformCache::Key::operator==(const Key& other) const {
-    return image == other.image && source.x == other.source.x && source.y == other.source.y &&
-           source.w == other.source.w && source.h == other.source.h && width == other.width &&
-           height == other.height && angleHundredths == other.angleHundredths && flip == other.flip;
-}
-
 std::size_t TransformCache::KeyHash::operator()(const Key& key) const noexcept {
     std::size_t hash = std::hash<std::uint64_t>{}(key.image);
-    for (int part : {key.source.x, key.source.y, key.source.w, key.source.h, key.width, key.height,
+    for (int part : {key.source.x, key.source.y, key.source.width, key.source.height, key.width, key.height,
                      key.angleHundredths, key.flip}) {
         hash ^= std::hash<int>{}(part) + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
     }
@@ -21,11 +17,14 @@ std::size_t TransformCache::KeyHash::operator()(const Key& key) const noexcept {
 }
 
 void TransformCache::clear() {
-    for (auto& [key, entry] : m_entries) {
-        if (entry.copy.texture) SDL_DestroyTexture(entry.copy.texture);
-    }
     m_entries.clear();
     m_bytes = 0;
+}
+
+std::size_t TransformCache::copies() const {
+    std::size_t count = 0;
+    for (const auto& [key, entry] : m_entries) count += entry.copy ? 1u : 0u;
+    return count;
 }
 
 void TransformCache::beginFrame() {
@@ -36,7 +35,6 @@ void TransformCache::beginFrame() {
 void TransformCache::evict(std::int64_t olderThan) {
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         if (it->second.lastUsed < olderThan) {
-            if (it->second.copy.texture) SDL_DestroyTexture(it->second.copy.texture);
             m_bytes -= it->second.bytes;
             it = m_entries.erase(it);
         } else {
@@ -45,69 +43,79 @@ void TransformCache::evict(std::int64_t olderThan) {
     }
 }
 
-const TransformCache::Copy* TransformCache::find(SDL_Renderer* renderer, SDL_Texture* image, const Key& key,
-                                                 double angle) {
+const Bitmap* TransformCache::find(const Bitmap& image, const Key& key) {
+    if (key.width <= 0 || key.height <= 0 || key.width > kLargestSide || key.height > kLargestSide) return nullptr;
     auto [it, inserted] = m_entries.try_emplace(key);
     Entry& entry = it->second;
     std::int64_t previous = entry.lastUsed;
     entry.lastUsed = m_frame;
-    if (entry.copy.texture) return &entry.copy;
+    if (entry.copy) return entry.copy.get();
     if (inserted || previous < m_frame - 1) return nullptr;  // not asked for on consecutive frames yet
     if (previous == m_frame) return nullptr;                 // a second draw in the first frame
-    if (m_bytes > kByteBudget) {
+    const PixelRect size = copySize(key);
+    const std::size_t bytes = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) * 4u;
+    if (bytes > kLargestCopy) return nullptr;
+    if (m_bytes + bytes > kByteBudget) {
         evict(m_frame);  // only what this frame has not used yet
-        if (m_bytes > kByteBudget) return nullptr;
+        if (m_bytes + bytes > kByteBudget) return nullptr;
     }
-    if (!make(renderer, image, key, angle, entry)) return nullptr;
+    entry.copy = std::make_unique<Bitmap>(make(image, key));
+    entry.bytes = entry.copy->bytes();
     m_bytes += entry.bytes;
-    return &entry.copy;
+    return entry.copy.get();
 }
 
-bool TransformCache::make(SDL_Renderer* renderer, SDL_Texture* image, const Key& key, double angle, Entry& entry) {
-    double radians = angle * 3.14159265358979323846 / 180.0;
-    double cosine = std::abs(std::cos(radians));
-    double sine = std::abs(std::sin(radians));
-    // The turned image's bounding box, with a pixel to spare for the filter's edge.
-    int width = key.width;
-    int height = key.height;
-    if (key.angleHundredths != 0) {
-        width = static_cast<int>(std::ceil(key.width * cosine + key.height * sine)) + 2;
-        height = static_cast<int>(std::ceil(key.width * sine + key.height * cosine)) + 2;
-    }
-    SDL_Texture* copy = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (!copy) return false;
-    SDL_Texture* previousTarget = SDL_GetRenderTarget(renderer);
-    Uint8 r = 0, g = 0, b = 0, a = 0;
-    SDL_GetRenderDrawColor(renderer, &r, &g, &b, &a);
-    SDL_BlendMode drawBlend = SDL_BLENDMODE_NONE;
-    SDL_GetRenderDrawBlendMode(renderer, &drawBlend);
+namespace {
 
-    bool made = SDL_SetRenderTarget(renderer, copy) == 0;
-    if (made) {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
-        SDL_RenderClear(renderer);
-        // Copy the pixels as they are (alpha included); tint and blending come at draw time.
-        SDL_SetTextureBlendMode(image, SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(image, 255, 255, 255);
-        SDL_SetTextureAlphaMod(image, 255);
-        SDL_FRect place{(static_cast<float>(width) - static_cast<float>(key.width)) * 0.5f,
-                        (static_cast<float>(height) - static_cast<float>(key.height)) * 0.5f,
-                        static_cast<float>(key.width), static_cast<float>(key.height)};
-        made = SDL_RenderCopyExF(renderer, image, &key.source, &place, angle, nullptr,
-                                 static_cast<SDL_RendererFlip>(key.flip)) == 0;
-        SDL_SetTextureBlendMode(image, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderTarget(renderer, previousTarget);
+double radiansOf(const TransformCache::Key& key) {
+    return static_cast<double>(key.angleHundredths) / 100.0 * 3.14159265358979323846 / 180.0;
+}
+
+bool quarterTurns(const TransformCache::Key& key) {
+    return key.angleHundredths % 9000 == 0;
+}
+
+}  // namespace
+
+PixelRect TransformCache::copySize(const Key& key) {
+    if (quarterTurns(key)) {
+        bool sideways = (key.angleHundredths / 9000) % 2 != 0;
+        return {0, 0, sideways ? key.height : key.width, sideways ? key.width : key.height};
     }
-    SDL_SetRenderDrawColor(renderer, r, g, b, a);
-    SDL_SetRenderDrawBlendMode(renderer, drawBlend);
-    if (!made) {
-        SDL_DestroyTexture(copy);
-        return false;
-    }
-    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
-    entry.copy = {copy, width, height};
-    entry.bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u;
-    return true;
+    // The turned rectangle's bounding box, with a pixel to spare for its smooth edges.
+    double cosine = std::abs(std::cos(radiansOf(key)));
+    double sine = std::abs(std::sin(radiansOf(key)));
+    return {0, 0, static_cast<int>(std::ceil(key.width * cosine + key.height * sine)) + 2,
+            static_cast<int>(std::ceil(key.width * sine + key.height * cosine)) + 2};
+}
+
+Bitmap TransformCache::make(const Bitmap& image, const Key& key) {
+    const double radians = radiansOf(key);
+    const PixelRect size = copySize(key);
+    const int width = size.width;
+    const int height = size.height;
+    Bitmap copy(width, height);
+    const auto cosine = static_cast<float>(std::cos(radians));
+    const auto sine = static_cast<float>(std::sin(radians));
+    // Pixels run y down, so this turn is clockwise on screen.
+    auto turn = [&](Vec2 v) { return Vec2{v.x * cosine - v.y * sine, v.x * sine + v.y * cosine}; };
+    const auto w = static_cast<float>(key.width);
+    const auto h = static_cast<float>(key.height);
+    const Vec2 across{(key.flip & kFlipHorizontal) ? -w : w, 0.0f};
+    const Vec2 up{0.0f, (key.flip & kFlipVertical) ? h : -h};
+    const Vec2 centre{static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f};
+    TextureMapping mapping;
+    mapping.origin = centre + turn((across + up) * -0.5f);
+    mapping.across = turn(across);
+    mapping.up = turn(up);
+    mapping.x0 = static_cast<float>(key.source.x);
+    mapping.y0 = static_cast<float>(key.source.y);
+    mapping.x1 = static_cast<float>(key.source.x + key.source.width);
+    mapping.y1 = static_cast<float>(key.source.y + key.source.height);
+    Blitter blitter(copy);
+    blitter.drawQuad(image, mapping, Tint{}, quarterTurns(key) ? Blitter::Edges::Hard : Blitter::Edges::Smooth);
+    copy.findRuns();
+    return copy;
 }
 
 }  // namespace engine::render_detail

@@ -2,8 +2,9 @@
 // The render layer's engine system: draws the world (sprites and lines of the enrolled
 // renderers, sorted) through the main camera, then the screen-space overlays, into one of
 // two targets that share all drawing code:
-//   - a window (SDL_Renderer, accelerated with vsync, falling back to software), and
-//   - a software target on an in-memory surface (headless runs, screenshots, tests), which
+//   - a window (SDL_Renderer, accelerated with vsync; without a GPU the frame is drawn in
+//     software and handed to the window as one texture), and
+//   - a software target on an in-memory frame (headless runs, screenshots, tests), which
 //     needs no display.
 // The screen is a logical 1280x720 target; a window of another shape shows it letterboxed.
 // Without a target the system still tracks renderers and cameras but draws nothing.
@@ -28,6 +29,10 @@ namespace engine {
 
 class Camera;
 class Renderer;
+
+namespace render_detail {
+struct DrawLog;  // the render layer's own (engine/src/render/canvas.hpp)
+}
 
 struct RenderSettings {
     /// Folder of the sprite images: <spriteFolder>/<name>.png.
@@ -76,6 +81,10 @@ public:
     ScreenshotState screenshotState() const;
     /// Why the last screenshot failed.
     const std::string& screenshotError() const;
+    /// Keeps in `log` what each drawn frame sends to the target, in order (the log is
+    /// emptied at the start of each frame), so that checks and reference measurements can
+    /// draw the same list by other means. Null stops; the log must outlive the recording.
+    void recordDrawing(render_detail::DrawLog* log);
 
     // --- sorting ------------------------------------------------------------------------
     void setSortingLayers(std::vector<std::string> layers);
