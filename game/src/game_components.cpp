@@ -3,6 +3,9 @@
 #include "game/audio/sound_master.hpp"
 #include "game/characters/character_controller.hpp"
 #include "game/core/audio_manager.hpp"
+#include "game/core/focus_ring.hpp"
+#include "game/core/loading_scene_manager.hpp"
+#include "game/core/page_focus.hpp"
 #include "game/core/scene_singleton.hpp"
 #include "game/core/ui_manager.hpp"
 #include "game/localization/localized_label.hpp"
@@ -18,11 +21,16 @@
 #include "game/meta/stamina_display.hpp"
 #include "game/mechanisms/pickups_and_doors.hpp"
 #include "game/mechanisms/slope.hpp"
+#include "game/meta/home_placeholder.hpp"
+#include "game/meta/random_tip.hpp"
+#include "game/meta/scene_timers.hpp"
+#include "game/meta/text_data.hpp"
 #include "game/services/ads_demo.hpp"
 #include "game/services/ads_manager.hpp"
 #include "game/services/cross_promotion.hpp"
 #include "game/services/remote_settings.hpp"
 #include "game/services/service_hooks.hpp"
+#include "game/services/toast_manager.hpp"
 #include "game/session/game_manager.hpp"
 #include "game/session/swap_button.hpp"
 
@@ -52,6 +60,14 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerDailyPanel(registry);
     registerGiftBoxes(registry);
     registerStaminaDisplay(registry);
+    registerFocusRing(registry);
+    registerPageFocus(registry);
+    registerLoadingSceneManager(registry);
+    registerToastMgr(registry);
+    registerTextData(registry);
+    registerRandomTip(registry);
+    registerHomePlaceholder(registry);
+    registerSceneTimers(registry);
     registry.add<KeepAcrossScenes>("KeepAcrossScenes");
     // Input widgets update before the session manager reads them.
     registry.add<SwapButton>("SwapButton").order(-100).operation("Press", &SwapButton::press).operation("Release", &SwapButton::release);

@@ -70,13 +70,18 @@ void SoundMaster::applyVolume() {
     }
 }
 
+engine::Ref<engine::AudioSource> SoundMaster::effectSource() {
+    if (aSclick) return aSclick;
+    return gameObject().getComponent<engine::AudioSource>();
+}
+
 void SoundMaster::soundPlayClip(float delay, const std::string& clip, Callback onEnded) {
     if (!m_soundOn) return;
     startRoutine(playRoutine(delay, clip, std::move(onEnded)));
 }
 
 engine::Routine SoundMaster::playRoutine(float delay, std::string clip, Callback onEnded) {
-    engine::Ref<engine::AudioSource> source = aSclick ? aSclick : engine::Ref<engine::AudioSource>(gameObject().getComponent<engine::AudioSource>());
+    engine::Ref<engine::AudioSource> source = effectSource();
     for (float waited = 0.0f; waited < delay;) {
         co_await engine::nextFrame();
         waited += engine().time().deltaTime();
@@ -84,7 +89,9 @@ engine::Routine SoundMaster::playRoutine(float delay, std::string clip, Callback
     if (source && !clip.empty()) {
         source->setClip(clip);
         source->play();
-        co_await engine::waitUntil([source] { return !source || !source->isPlaying(); });
+        // By reference: g++ 12 destroys a lambda's by-value captures twice when the lambda
+        // is a temporary of a co_await (see routine.hpp).
+        co_await engine::waitUntil([&source] { return !source || !source->isPlaying(); });
     }
     if (onEnded) onEnded();
 }
@@ -109,7 +116,7 @@ engine::Routine SoundMaster::positionedRoutine(float delay, std::string clip, Ca
     if (source && !clip.empty()) {
         source->setClip(clip);
         source->play();
-        co_await engine::waitUntil([source] { return !source || !source->isPlaying(); });
+        co_await engine::waitUntil([&source] { return !source || !source->isPlaying(); });
     }
     std::erase_if(m_positioned, [&source](const engine::Ref<engine::AudioSource>& listed) { return !listed || listed == source; });
     if (source) engine().destroy(&source->gameObject());

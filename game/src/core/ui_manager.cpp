@@ -128,7 +128,12 @@ void UIManager::start() {
         if (!module) continue;
         for (UIPanel* panel : module->getComponentsInChildren<UIPanel>(true)) m_panels.push_back(panel);
     }
-    if (pageOpen.empty()) {
+    bool known = std::any_of(pages.begin(), pages.end(), [](const Page& page) { return page.name == pageOpen; });
+    if (!pageOpen.empty() && !known) {
+        // A page meant for another scene: showing nothing would leave this one blank.
+        engine::log::warn("UIManager: no page '{}' in this scene; showing the default page", pageOpen);
+    }
+    if (pageOpen.empty() || !known) {
         if (const Page* page = defaultPage()) showPage(*page, true);
     } else {
         showPage(pageOpen, false);

@@ -1,9 +1,13 @@
 #include "game/session/level_solver.hpp"
 
 #include "game/characters/character_controller.hpp"
+#include "game/core/ui_manager.hpp"
 #include "game/session/game_manager.hpp"
 
 #include "engine/core/engine.hpp"
+#include "engine/input/input.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/rect_transform.hpp"
 
 namespace game {
 
@@ -20,6 +24,16 @@ constexpr int kSwapPressFrames = 2;
 }  // namespace
 
 void LevelSolverWorld::frame() {
+    if (m_clickFramesLeft > 0) {
+        engine::Input& input = engine::Input::of(*m_engine);
+        input.setMousePosition(m_clickAt);
+        input.setMouseButton(engine::MouseButton::Left, m_clickFramesLeft == 2);
+        --m_clickFramesLeft;
+    }
+    if (m_keyFramesLeft > 0) {
+        engine::Input::of(*m_engine).setKey(static_cast<engine::Key>(m_key), m_keyFramesLeft == 2);
+        --m_keyFramesLeft;
+    }
     GameManager* manager = GameManager::tryInstance();
     SwapButton* button = manager ? manager->btnSwap.get() : nullptr;
     if (!button) return;
@@ -67,6 +81,48 @@ int LevelSolverWorld::stars() const {
 
 double LevelSolverWorld::time() const {
     return m_engine->time().time();
+}
+
+bool LevelSolverWorld::clickButton(std::string_view name) {
+    if (m_clickFramesLeft > 0) return false;
+    for (engine::Button* button : m_engine->findObjectsOfType<engine::Button>()) {
+        if (button->gameObject().name() != name || !button->isActiveAndEnabled() || !button->isInteractable()) continue;
+        auto* rect = button->getComponent<engine::RectTransform>();
+        if (!rect) continue;
+        // The front end hands the UI mouse positions on the logical screen (y up), as here.
+        m_clickAt = rect->screenPoint({0.5f, 0.5f});
+        m_clickFramesLeft = 2;
+        return true;
+    }
+    return false;
+}
+
+bool LevelSolverWorld::tapKey(std::string_view name) {
+    if (m_keyFramesLeft > 0) return false;
+    using engine::Key;
+    static constexpr std::pair<std::string_view, Key> kKeys[] = {
+        {"Up", Key::UpArrow}, {"Down", Key::DownArrow}, {"Left", Key::LeftArrow}, {"Right", Key::RightArrow},
+        {"Enter", Key::Enter}, {"Space", Key::Space}, {"P", Key::P}, {"Escape", Key::Escape}};
+    for (const auto& [keyName, key] : kKeys) {
+        if (keyName != name) continue;
+        m_key = static_cast<int>(key);
+        m_keyFramesLeft = 2;
+        return true;
+    }
+    return false;
+}
+
+std::string LevelSolverWorld::page() const {
+    UIManager* ui = UIManager::tryInstance();
+    return ui ? ui->currentPage() : std::string();
+}
+
+std::string LevelSolverWorld::scene() const {
+    return m_engine->activeScene().name();
+}
+
+double LevelSolverWorld::realTime() const {
+    return m_engine->time().unscaledTime();
 }
 
 }  // namespace game

@@ -35,6 +35,13 @@ bool parseCondition(std::string_view text, SolutionCommand& command) {
 
 }  // namespace
 
+bool isKeyName(std::string_view name) {
+    for (std::string_view known : kSolutionKeys) {
+        if (known == name) return true;
+    }
+    return false;
+}
+
 std::optional<SolutionScript> SolutionScript::parse(std::string_view text, std::string_view sourceName, std::string& error) {
     using Kind = SolutionCommand::Kind;
     SolutionScript script;
@@ -53,7 +60,6 @@ std::optional<SolutionScript> SolutionScript::parse(std::string_view text, std::
         std::vector<std::string> parts;
         for (std::string word; words >> word;) parts.push_back(word);
         if (parts.empty()) continue;
-        if (expectSeen) return bad("nothing may follow 'expect win'");
         SolutionCommand command;
         command.line = lineNumber;
         command.text = line.substr(line.find_first_not_of(" \t"));
@@ -61,7 +67,32 @@ std::optional<SolutionScript> SolutionScript::parse(std::string_view text, std::
             command.text.pop_back();
         }
         const std::string& verb = parts[0];
-        if (verb == "control" && parts.size() == 2 && (parts[1] == "fire" || parts[1] == "ice")) {
+        // Everything after the verb (and after "wait page"/"wait scene"), spaces included.
+        auto rest = [&](std::size_t skipped) {
+            std::size_t at = 0;
+            for (std::size_t i = 0; i < skipped; ++i) {
+                at = command.text.find_first_not_of(" \t", at);
+                at = command.text.find_first_of(" \t", at);
+            }
+            at = command.text.find_first_not_of(" \t", at);
+            return at == std::string::npos ? std::string() : command.text.substr(at);
+        };
+        const bool pageCommand = verb == "click" || verb == "key" || (verb == "wait" && parts.size() >= 2 &&
+                                                     (parts[1] == "page" || parts[1] == "scene" || parts[1] == "real"));
+        if (expectSeen && !pageCommand) return bad("only page commands (click, key, wait page/scene/real) may follow 'expect win'");
+        if (verb == "click" && parts.size() >= 2) {
+            command.kind = Kind::Click;
+            command.name = rest(1);
+        } else if (verb == "key" && parts.size() == 2 && isKeyName(parts[1])) {
+            command.kind = Kind::Key;
+            command.name = parts[1];
+        } else if (verb == "wait" && parts.size() >= 3 && (parts[1] == "page" || parts[1] == "scene")) {
+            command.kind = parts[1] == "page" ? Kind::WaitPage : Kind::WaitScene;
+            command.name = rest(2);
+        } else if (verb == "wait" && parts.size() == 3 && parts[1] == "real") {
+            command.kind = Kind::WaitReal;
+            if (!parseFloat(parts[2], command.value) || command.value < 0.0f) return bad("'wait real' takes seconds");
+        } else if (verb == "control" && parts.size() == 2 && (parts[1] == "fire" || parts[1] == "ice")) {
             command.kind = Kind::Control;
             command.character = parts[1] == "fire" ? Character::Fire : Character::Ice;
         } else if ((verb == "right" || verb == "left" || verb == "stop") && parts.size() == 1) {
@@ -102,7 +133,7 @@ std::optional<SolutionScript> SolutionScript::parse(std::string_view text, std::
     }
     if (!expectSeen) {
         lineNumber = std::max(lineNumber, 1);
-        return bad("a solution ends with 'expect win stars N'");
+        return bad("a solution has an 'expect win stars N'");
     }
     return script;
 }
@@ -125,6 +156,12 @@ bool SolutionRunner::conditionHolds(const SolutionCommand& command) const {
     return true;
 }
 
+bool SolutionRunner::onRealTime(const SolutionCommand& command) {
+    using Kind = SolutionCommand::Kind;
+    return command.kind == Kind::Click || command.kind == Kind::Key || command.kind == Kind::WaitPage || command.kind == Kind::WaitScene ||
+           command.kind == Kind::WaitReal;
+}
+
 void SolutionRunner::fail(const SolutionCommand& command, const std::string& reason) {
     m_status = Status::Failed;
     m_message = "line " + std::to_string(command.line) + " (" + command.text + "): " + reason;
@@ -139,11 +176,15 @@ SolutionRunner::Status SolutionRunner::update() {
         m_joystick->setScriptedAxis(packages::Axis::Jump, 0.0f);
         m_jumpPulsed = false;
     }
-    const double now = m_world->time();
     // Instant commands run in the same frame as the next one; waits hold the frame.
     while (m_next < m_script.commands().size()) {
         const SolutionCommand& command = m_script.commands()[m_next];
-        if (m_commandStart < 0.0) m_commandStart = now;
+        const double now = onRealTime(command) ? m_world->realTime() : m_world->time();
+        const double realNow = m_world->realTime();
+        if (m_commandStart < 0.0) {
+            m_commandStart = now;
+            m_commandStartReal = realNow;
+        }
         const double elapsed = now - m_commandStart;
         bool done = false;
         switch (command.kind) {
@@ -190,19 +231,35 @@ SolutionRunner::Status SolutionRunner::update() {
                     fail(command, "won with " + std::to_string(stars) + " stars");
                     return m_status;
                 }
-                m_status = Status::Won;
                 m_message = "win stars=" + std::to_string(stars);
-                return m_status;
+                done = true;
             }
+            break;
+        case Kind::Click:
+            done = m_world->clickButton(command.name);
+            break;
+        case Kind::Key:
+            done = m_world->tapKey(command.name);
+            break;
+        case Kind::WaitPage:
+            done = m_world->page() == command.name;
+            break;
+        case Kind::WaitScene:
+            done = m_world->scene() == command.name;
+            break;
+        case Kind::WaitReal:
+            done = elapsed >= command.value;
             break;
         }
         if (!done) {
-            if (command.kind != Kind::WaitSeconds && elapsed > m_timeout) fail(command, "timed out after " + std::to_string(static_cast<int>(m_timeout)) + " s");
+            // Timeouts count real time: a paused game (a page open) must not hold a run for ever.
+            if (command.kind != Kind::WaitSeconds && command.kind != Kind::WaitReal && realNow - m_commandStartReal > m_timeout) fail(command, "timed out after " + std::to_string(static_cast<int>(m_timeout)) + " s");
             return m_status;
         }
         ++m_next;
         m_commandStart = -1.0;
     }
+    m_status = Status::Won;  // every command ran, 'expect win' among them
     return m_status;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/anim/anim_registration.hpp"
 #include "engine/anim/animation_system.hpp"
 #include "engine/anim/clip_player.hpp"
+#include "engine/core/log.hpp"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,32 @@ TEST_F(UIManagerTest, HideClipRunsInRealTimeAndAShowDuringItWins) {
     panels[1]->setVisible(false, true);  // immediate: posed at the end, object kept active
     EXPECT_TRUE(shown(1));
     EXPECT_NEAR(panels[1]->transform().localPosition().x, 10.0f, 1e-4f);
+}
+
+// The page to open comes from the scene before; one this scene lacks falls back to the
+// default page rather than leaving the scene with no page at all.
+TEST(UIManagerStart, OpensThePageAskedForOrTheDefaultOne) {
+    struct Case {
+        const char* pageOpen;
+        const char* shown;
+        bool warns;
+    };
+    const Case cases[] = {{"", "GamePage", false}, {"PausePage", "PausePage", false}, {"ShopPage", "GamePage", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pageOpen);
+        engine::Engine engine;
+        engine::GameObject& root = engine.createObject("Canvas");
+        root.setActive(false);
+        auto& manager = root.addComponent<UIManager>();
+        manager.pages = {{"GamePage", {}, {}, true, "-"}, {"PausePage", {}, {}, false, "-"}};
+        UIManager::pageOpen = c.pageOpen;
+        engine::LogCapture capture;
+        root.setActive(true);
+        engine.step();
+        EXPECT_EQ(manager.currentPage(), c.shown);
+        EXPECT_EQ(capture.contains("no page 'ShopPage'", engine::LogLevel::Warning), c.warns);
+    }
+    UIManager::pageOpen.clear();
 }
 
 }  // namespace

@@ -80,6 +80,7 @@ TEST_F(GameManagerTest, WinStartsOnceAndDeathsAfterItAreIgnored) {
     store->setString("CurrentScene", "Forest2");
     manager->pVic();
     manager->pVic();  // a second caller: paid once
+    engine.runFrames(70);  // the victory page comes after a second of real time
     EXPECT_EQ(store->getInt("LevelUnlock"), 1);
 }
 

@@ -15,7 +15,13 @@ public:
     explicit FakeWorld(packages::VirtualJoystick& joystick) : m_joystick(&joystick) {}
 
     void frame(double dt) {
-        m_time += dt;
+        m_realTime += dt;
+        // The victory page stops the game's clock; pages run on real time.
+        if (!won()) m_time += dt;
+        if (m_clickPending) {
+            if (m_clickPending == std::string("Next")) m_scene = "Level2";
+            m_clickPending = nullptr;
+        }
         Body& body = m_bodies[m_controlled == Character::Fire ? 0 : 1];
         body.x += static_cast<float>(m_joystick->axis(packages::Axis::Horizontal) * 5.0 * dt);
         if (m_joystick->axis(packages::Axis::Jump) >= 1.0f && body.airTime <= 0.0) body.airTime = 0.5;
@@ -35,6 +41,16 @@ public:
     bool won() const override { return m_bodies[0].x > 10.0f && m_bodies[1].x > 4.0f; }
     int stars() const override { return 3; }
     double time() const override { return m_time; }
+    bool clickButton(std::string_view name) override {
+        if (m_clickPending || page() != "VicPage") return false;
+        for (const char* button : {"Next", "Home"}) {
+            if (name == button) m_clickPending = button;
+        }
+        return m_clickPending != nullptr;
+    }
+    std::string page() const override { return won() ? "VicPage" : "GamePage"; }
+    std::string scene() const override { return m_scene; }
+    double realTime() const override { return m_realTime; }
 
     int swaps = 0;
 
@@ -48,6 +64,9 @@ private:
     Character m_controlled = Character::Fire;
     bool m_swapPending = false;
     double m_time = 0.0;
+    double m_realTime = 0.0;
+    const char* m_clickPending = nullptr;
+    std::string m_scene = "Level1";
 };
 
 struct RunCase {
@@ -69,6 +88,16 @@ TEST(SolutionScript, RunsThroughTheJoystickAndSwapButton) {
          "line 3 (expect win stars 3): timed out after 3 s"},
         {"unreachable", "timeout 1\nhold left until x>3\nexpect win stars 3\n", SolutionRunner::Status::Failed,
          "line 2 (hold left until x>3): timed out"},
+        // After the win the game's clock stands still: page commands run on real time.
+        {"next level", "hold right until x>11\ncontrol ice\nhold right until x>5\nexpect win stars 3\n"
+                       "wait real 0.5\nclick Next\nwait scene Level2\n",
+         SolutionRunner::Status::Won, "win stars=3"},
+        {"frozen clock", "timeout 3\nhold right until x>11\ncontrol ice\nhold right until x>5\nwait until x>1000\n"
+                         "expect win stars 3\n",
+         SolutionRunner::Status::Failed, "line 5 (wait until x>1000): timed out after 3 s"},
+        {"no such button", "timeout 3\nhold right until x>11\ncontrol ice\nhold right until x>5\nexpect win stars 3\n"
+                           "click Quit\n",
+         SolutionRunner::Status::Failed, "line 6 (click Quit): timed out after 3 s"},
     };
     for (const RunCase& item : cases) {
         SCOPED_TRACE(item.name);
@@ -97,9 +126,12 @@ TEST(SolutionScript, BadLinesNameTheLine) {
         {"control water\nexpect win stars 3", "s.solution:1: cannot read 'control water'"},
         {"hold right until z>3\nexpect win stars 3", "s.solution:1: unknown condition 'z>3'"},
         {"wait soon\nexpect win stars 3", "s.solution:1: 'wait' takes seconds"},
-        {"right\n", "s.solution:1: a solution ends with 'expect win stars N'"},
+        {"right\n", "s.solution:1: a solution has an 'expect win stars N'"},
         {"expect win stars 4", "s.solution:1: stars are 0 to 3"},
-        {"expect win stars 3\nright", "s.solution:2: nothing may follow"},
+        {"expect win stars 3\nright", "s.solution:2: only page commands"},
+        {"click\nexpect win stars 3", "s.solution:1: cannot read 'click'"},
+        {"key Home\nexpect win stars 3", "s.solution:1: cannot read 'key Home'"},
+        {"expect win stars 3\nwait real soon", "s.solution:2: 'wait real' takes seconds"},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.text);

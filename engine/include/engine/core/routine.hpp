@@ -11,6 +11,9 @@
 //     startRoutine(openSlowly());
 //
 // Hold other objects through Ref<T> across a co_await: they may be destroyed meanwhile.
+// Give waitUntil a lambda that captures `this` or the routine's locals by reference, never a
+// copy of something with a destructor: g++ 12 destroys the by-value captures of a lambda
+// created inside a co_await expression twice (a Ref copied in there loses a reference).
 #include <coroutine>
 #include <cstdint>
 #include <exception>

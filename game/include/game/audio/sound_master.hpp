@@ -82,6 +82,7 @@ private:
     engine::Routine playRoutine(float delay, std::string clip, Callback onEnded);
     engine::Routine positionedRoutine(float delay, std::string clip, Callback onEnded, engine::Ref<engine::AudioSource> source);
     void applyVolume();
+    engine::Ref<engine::AudioSource> effectSource();
 
     bool m_soundOn = true;
     bool m_musicOn = true;

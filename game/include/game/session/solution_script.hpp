@@ -12,10 +12,18 @@
 //   stop
 //   wait 0.5                    # seconds of game time
 //   control ice
-//   expect win stars 3          # must be the last command
+//   expect win stars 3          # once; after it only the page commands below
+//   click Next                  # the active button named "Next", pressed with the mouse
+//   wait scene Forest2
 //
 // Conditions: x>N, x<N, y>N, y<N of the controlled character, `grounded`, `won`. Every wait
-// fails after `timeout` seconds (default 20, set with `timeout N`).
+// fails after `timeout` seconds of real time (default 20, set with `timeout N`), so a run
+// never hangs on a paused game.
+//
+// Page commands, timed in real seconds since pages stop the game's clock: `click NAME` (waits
+// until a button of that object name is shown and usable, then clicks its centre), `key NAME`
+// (taps a key: Up, Down, Left, Right, Enter, Space, P, Escape), `wait page NAME` (the page
+// switcher shows that page), `wait scene NAME` (that scene runs), `wait real N`.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,20 +52,38 @@ public:
     virtual int stars() const = 0;
     /// Game time in seconds (the scaled clock).
     virtual double time() const = 0;
+
+    // The pages, for page commands. A world without pages has none to click or wait for.
+    /// Starts a click on the shown, usable button with this object name; false when there is
+    /// none yet (or a click is still under way).
+    virtual bool clickButton(std::string_view /*name*/) { return false; }
+    /// Starts a tap of a key by name; false while another tap is under way.
+    virtual bool tapKey(std::string_view /*name*/) { return false; }
+    /// The page the page switcher shows.
+    virtual std::string page() const { return {}; }
+    /// The running scene.
+    virtual std::string scene() const { return {}; }
+    /// Real seconds (unaffected by the time scale).
+    virtual double realTime() const { return time(); }
 };
 
 struct SolutionCommand {
-    enum class Kind { Control, Move, Jump, WaitSeconds, WaitUntil, Timeout, ExpectWin };
+    enum class Kind { Control, Move, Jump, WaitSeconds, WaitUntil, Timeout, ExpectWin, Click, Key, WaitPage, WaitScene, WaitReal };
     enum class Condition { None, XAbove, XBelow, YAbove, YBelow, Grounded, Won };
     Kind kind = Kind::Move;
     int line = 0;
     std::string text;         // the command as written, for messages
+    std::string name;         // Click, Key, WaitPage, WaitScene: the button, key, page or scene
     Character character = Character::Fire;
     float horizontal = 0.0f;  // Move: -1, 0 or 1
     Condition condition = Condition::None;
     float value = 0.0f;       // seconds, a coordinate or a star count
     bool releaseAfter = false;  // `hold ... until`: stop once the condition holds
 };
+
+/// The keys a `key` command may tap.
+inline constexpr std::string_view kSolutionKeys[] = {"Up", "Down", "Left", "Right", "Enter", "Space", "P", "Escape"};
+bool isKeyName(std::string_view name);
 
 class SolutionScript {
 public:
@@ -78,18 +104,20 @@ public:
 
     Status update();
     Status status() const { return m_status; }
-    /// Why it failed, or "win stars=N" once won.
+    /// Why it failed, or "win stars=N" once won (the script has run to its end).
     const std::string& message() const { return m_message; }
 
 private:
     bool conditionHolds(const SolutionCommand& command) const;
+    static bool onRealTime(const SolutionCommand& command);
     void fail(const SolutionCommand& command, const std::string& reason);
 
     SolutionScript m_script;
     SolverWorld* m_world;
     packages::VirtualJoystick* m_joystick;
     std::size_t m_next = 0;
-    double m_commandStart = -1.0;
+    double m_commandStart = -1.0;      // on the command's own clock
+    double m_commandStartReal = -1.0;  // timeouts
     double m_timeout = 20.0;
     bool m_jumpPulsed = false;
     bool m_swapPressed = false;

@@ -1,0 +1,35 @@
+#include "game/session/victory_reward.hpp"
+
+#include "game/session/game_config.hpp"
+
+#include "engine/core/text_format.hpp"
+
+namespace game {
+
+VictoryReward VictoryReward::forWin(int storedStars, int stars, const LevelInfo& level) {
+    VictoryReward reward;
+    reward.firstWin = storedStars <= 0;
+    reward.stars = stars;
+    reward.goldPerStar = reward.firstWin ? level.coinStarReward : level.coinStarRewardReplay;
+    reward.gold = reward.goldPerStar * stars;
+    reward.stamina = reward.firstWin ? GameConfig::kStaminaReward : 0;
+    return reward;
+}
+
+std::string VictoryReward::firstWinLabel() const {
+    return "首次通关奖励 : +" + std::to_string(stamina);
+}
+
+std::string VictoryReward::starRewardLabel() const {
+    return engine::formatText("{0} 星过关奖励 : +{1}x{2}", stars, stars, goldPerStar);
+}
+
+std::string extraRewardLabel(int coinBonus) {
+    return engine::formatText("额外获得 {0} 奖励", coinBonus);
+}
+
+std::string extraRewardToast(int coinBonus) {
+    return engine::formatText("你获得了 {0} 金币", coinBonus);
+}
+
+}  // namespace game
