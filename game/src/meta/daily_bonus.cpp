@@ -39,6 +39,7 @@ DailyBonus::Check DailyBonus::check(engine::KeyValueStore& store, engine::DateTi
     if (!lastDay && stored == 0) {
         writeSavedDate(store, keys::kLastDay, nowUtc);
         store.setInt(keys::kDayCount, 0);
+        nextDay = nowUtc.date().addDays(1);
         canGetBonus = true;
         result.status = Status::FirstRun;
         result.highlightSlot = 0;
@@ -50,6 +51,7 @@ DailyBonus::Check DailyBonus::check(engine::KeyValueStore& store, engine::DateTi
         if (!lastDay) engine::log::warn("Daily bonus: DAYCOUNT {} is saved without lastDay; the day counts as changed", stored);
         const engine::DateTime dayLate = lastDay.value_or(engine::DateTime::min()).date();
         const engine::TimeSpan since = nowUtc - dayLate;
+        nextDay = dayLate.addDays(1);
         dayCount = stored;
         engine::log::info("Daily bonus: {:.2f} days since the last claim's day", since.totalDays());
         if (since.totalDays() >= 1.0) {
@@ -65,6 +67,7 @@ DailyBonus::Check DailyBonus::check(engine::KeyValueStore& store, engine::DateTi
     }
     canGetBonus = true;
     writeSavedDate(store, keys::kLastDay, nowUtc);
+    nextDay = nowUtc.date().addDays(1);
     result.status = Status::NothingClaimed;
     result.highlightSlot = 0;
     return result;
@@ -79,6 +82,7 @@ std::optional<DailyBonus::Claim> DailyBonus::claim(engine::KeyValueStore& store,
     GameConfig config(store);
     config.setGold(config.gold() + static_cast<float>(paid.gold));
     writeSavedDate(store, keys::kLastDay, nowUtc);
+    nextDay = nowUtc.date().addDays(1);
     canGetBonus = false;
     // One flush for the whole claim, so a crash keeps either all of it or none of it.
     store.flush();
@@ -86,9 +90,12 @@ std::optional<DailyBonus::Claim> DailyBonus::claim(engine::KeyValueStore& store,
     return paid;
 }
 
-engine::TimeSpan DailyBonus::countdown(const engine::KeyValueStore& store, engine::DateTime nowUtc) {
-    const engine::DateTime dayNext = readSavedDateOrMin(store, keys::kLastDay).date().addDays(1);
-    return std::clamp(dayNext - nowUtc, engine::TimeSpan{}, kLongestCountdown);
+engine::DateTime DailyBonus::nextDayOf(const engine::KeyValueStore& store) {
+    return readSavedDateOrMin(store, keys::kLastDay).date().addDays(1);
+}
+
+engine::TimeSpan DailyBonus::countdown(engine::DateTime opensAt, engine::DateTime nowUtc) {
+    return std::clamp(opensAt - nowUtc, engine::TimeSpan{}, kLongestCountdown);
 }
 
 std::string DailyBonus::countdownText(engine::TimeSpan left) {

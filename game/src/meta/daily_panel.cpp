@@ -49,7 +49,7 @@ void DailyPanel::fixedUpdate() {
 }
 
 void DailyPanel::refreshCountdown() {
-    const engine::TimeSpan left = DailyBonus::countdown(engine().store(), engine().wallClock().nowUtc());
+    const engine::TimeSpan left = DailyBonus::countdown(m_bonus.nextDay, engine().wallClock().nowUtc());
     if (left <= engine::TimeSpan{}) {
         // A new UTC day: the claim opens again.
         m_shownSeconds = -1;

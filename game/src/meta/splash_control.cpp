@@ -14,7 +14,7 @@ void SplashControl::awake() {
     if (store.getInt(home_keys::kTutorial, 1) == 1) {
         engine::log::info("Splash: first launch, straight into {}", home_scenes::kFirstLevel);
         GameConfig(store).setCurrentScene(home_scenes::kFirstLevel);
-        start(home_scenes::kFirstLevel);
+        leaveFor(home_scenes::kFirstLevel);
         return;
     }
     m_routine1 = startRoutine(homeAfter(kHomeDelaySeconds));
@@ -46,10 +46,10 @@ engine::Routine SplashControl::homeAfter(double seconds) {
 }
 
 void SplashControl::goHome() {
-    start(home_scenes::kHome);
+    leaveFor(home_scenes::kHome);
 }
 
-void SplashControl::start(std::string_view scene) {
+void SplashControl::leaveFor(std::string_view scene) {
     if (m_leaving) return;
     m_leaving = true;
     if (engine().loadScene(scene)) return;

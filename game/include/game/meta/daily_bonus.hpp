@@ -43,6 +43,9 @@ public:
     /// Days claimed in the cycle, as last read by check() or set by claim().
     int dayCount = 0;
     bool canGetBonus = false;
+    /// The UTC midnight after the day of "lastDay" as last read or written: when the next
+    /// claim opens.
+    engine::DateTime nextDay;
 
     /// Reads the saved state at `nowUtc` and decides whether the bonus is open. On a first
     /// run, and while nothing has been claimed, "lastDay" is set to now (not flushed).
@@ -52,9 +55,14 @@ public:
     /// are written, then the store is flushed once. Nothing (nullopt) when it is not open.
     std::optional<Claim> claim(engine::KeyValueStore& store, engine::DateTime nowUtc);
 
-    /// Time from `nowUtc` to the UTC midnight after the day of "lastDay", clamped to
-    /// 00:00:00 ... 23:59:59 (a clock set back never shows more than a day).
-    static engine::TimeSpan countdown(const engine::KeyValueStore& store, engine::DateTime nowUtc);
+    /// The UTC midnight after the day of "lastDay": when the next claim opens.
+    static engine::DateTime nextDayOf(const engine::KeyValueStore& store);
+    /// Time from `nowUtc` to `opensAt`, clamped to 00:00:00 ... 23:59:59 (a clock set back
+    /// never shows more than a day).
+    static engine::TimeSpan countdown(engine::DateTime opensAt, engine::DateTime nowUtc);
+    static engine::TimeSpan countdown(const engine::KeyValueStore& store, engine::DateTime nowUtc) {
+        return countdown(nextDayOf(store), nowUtc);
+    }
     /// "hh : mm : ss".
     static std::string countdownText(engine::TimeSpan left);
 

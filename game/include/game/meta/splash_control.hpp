@@ -36,7 +36,7 @@ public:
 
 private:
     engine::Routine homeAfter(double seconds);
-    void start(std::string_view scene);
+    void leaveFor(std::string_view scene);
     void goHome();
 
     engine::RoutineHandle m_routine1;
