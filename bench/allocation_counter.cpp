@@ -22,13 +22,59 @@ void* allocateAligned(std::size_t size, std::align_val_t alignment) {
 // Out of line: GCC takes a free() written inside operator delete for a mismatched pair.
 [[gnu::noinline]] void release(void* block) noexcept { std::free(block); }
 
+// Sanitizer runtimes own malloc (GCC and clang say so differently).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define EMBERFROST_COUNT_MALLOC 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define EMBERFROST_COUNT_MALLOC 0
+#endif
+#endif
+#ifndef EMBERFROST_COUNT_MALLOC
+#define EMBERFROST_COUNT_MALLOC 1
+std::atomic<std::uint64_t> g_mallocs{0};
+#endif
+
 }  // namespace
 
 namespace bench {
 std::uint64_t allocationCount() {
     return g_allocations.load(std::memory_order_relaxed);
 }
+std::uint64_t mallocCount() {
+#if EMBERFROST_COUNT_MALLOC
+    return g_mallocs.load(std::memory_order_relaxed);
+#else
+    return 0;
+#endif
+}
+bool countsMalloc() { return EMBERFROST_COUNT_MALLOC != 0; }
 }  // namespace bench
+
+#if EMBERFROST_COUNT_MALLOC
+// glibc lets a program replace malloc; these forward to its own allocator, so memory from
+// its other entry points (memalign, strdup...) stays compatible with this free.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+void __libc_free(void* block);
+
+void* malloc(std::size_t size) noexcept {
+    g_mallocs.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) noexcept {
+    g_mallocs.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, size);
+}
+void* realloc(void* block, std::size_t size) noexcept {
+    g_mallocs.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(block, size);
+}
+void free(void* block) noexcept { __libc_free(block); }
+}
+#endif
 
 void* operator new(std::size_t size) {
     if (void* block = allocate(size)) return block;

@@ -9,8 +9,17 @@
 #include "game/core/scene_singleton.hpp"
 #include "game/core/ui_manager.hpp"
 #include "game/localization/localized_label.hpp"
+#include "game/mechanisms/chains.hpp"
 #include "game/mechanisms/cold_mechanisms.hpp"
+#include "game/mechanisms/elevators.hpp"
 #include "game/mechanisms/level_bounds.hpp"
+#include "game/mechanisms/levers.hpp"
+#include "game/mechanisms/light_rays.hpp"
+#include "game/mechanisms/mirrors.hpp"
+#include "game/mechanisms/movers.hpp"
+#include "game/mechanisms/pickups_and_doors.hpp"
+#include "game/mechanisms/plates_and_gates.hpp"
+#include "game/mechanisms/slope.hpp"
 #include "game/meta/android_back_button.hpp"
 #include "game/meta/daily_panel.hpp"
 #include "game/meta/gift_boxes.hpp"
@@ -20,8 +29,6 @@
 #include "game/meta/splash_control.hpp"
 #include "game/meta/splash_controller.hpp"
 #include "game/meta/stamina_display.hpp"
-#include "game/mechanisms/pickups_and_doors.hpp"
-#include "game/mechanisms/slope.hpp"
 #include "game/meta/home_placeholder.hpp"
 #include "game/meta/random_tip.hpp"
 #include "game/meta/scene_timers.hpp"
@@ -33,6 +40,7 @@
 #include "game/services/service_hooks.hpp"
 #include "game/services/toast_manager.hpp"
 #include "game/session/game_manager.hpp"
+#include "game/session/session_widgets.hpp"
 #include "game/session/swap_button.hpp"
 
 namespace game {
@@ -52,6 +60,14 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerPickupAndDoorComponents(registry);
     registerSlope(registry);
     registerLevelBounds(registry);
+    registerPlateAndGateComponents(registry);
+    registerLeverComponents(registry);
+    registerElevatorComponents(registry);
+    registerChainComponents(registry);
+    registerLightRayComponents(registry);
+    registerMirrorComponents(registry);
+    registerMovers(registry);
+    registerSessionWidgets(registry);
     registerUiManager(registry);
     registerSplashControl(registry);
     registerSplashController(registry);

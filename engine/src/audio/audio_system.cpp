@@ -7,6 +7,7 @@
 #include "engine/core/log.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 #include <cmath>
 #include <system_error>
 
@@ -124,17 +125,29 @@ VoiceHandle AudioSystem::start(AudioSource* source, std::string_view clipName, b
     voice.active = true;
     if (m_paused) m_backend->setPaused(slot, true);
 
-    PlayedSound played;
-    played.clip = found->name();
-    if (source) played.source = source->gameObject().name();
+    PlayedSound& played = m_history.push();
+    played.clip.assign(found->name());
+    if (source) played.source.assign(source->gameObject().name());
+    else played.source.clear();
     played.oneShot = oneShot;
     played.loop = loop;
     played.volume = voice.gain;
     played.time = engine ? engine->time().unscaledTime() : 0.0;
     played.frame = voice.startFrame;
-    if (m_history.size() == kHistoryCapacity) m_history.pop_front();
-    m_history.push_back(std::move(played));
     return {slot, voice.generation};
+}
+
+const PlayedSound& SoundHistory::at(std::size_t index) const {
+    if (index >= m_size) throw std::out_of_range("SoundHistory::at");
+    return (*this)[index];
+}
+
+PlayedSound& SoundHistory::push() {
+    if (m_entries.empty()) m_entries.resize(m_capacity);
+    if (m_size < m_capacity) return m_entries[(m_start + m_size++) % m_capacity];
+    PlayedSound& oldest = m_entries[m_start];
+    m_start = (m_start + 1) % m_capacity;
+    return oldest;
 }
 
 bool AudioSystem::playOneShot(std::string_view clipName, float volume) {

@@ -1,6 +1,9 @@
 #include "world_impl.hpp"
 
 #include "engine/core/log.hpp"
+#include "engine/physics/box_collider2d.hpp"
+#include "engine/physics/capsule_collider2d.hpp"
+#include "engine/physics/circle_collider2d.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -61,6 +64,29 @@ bool nearlySame(const Affine2& x, const Affine2& y) {
     auto close = [](float p, float q) { return std::fabs(p - q) <= kRelativeTolerance; };
     return close(x.a, y.a) && close(x.b, y.b) && close(x.c, y.c) && close(x.d, y.d) && close(x.tx, y.tx) &&
            close(x.ty, y.ty);
+}
+
+// True when placing the collider with `next` instead of `built` gives the same shapes: the
+// change, seen in the collider's own space, is a mirror or half turn that maps its shape
+// onto itself. Boxes, circles and capsules are symmetric about both axes through their
+// centre, which sits at the offset. A character turned around by a negative x scale keeps its
+// fixtures this way instead of having them made anew on every turn.
+bool mirrorsOntoItself(const Collider2D& collider, const Affine2& built, const Affine2& next) {
+    const bool symmetric = dynamic_cast<const BoxCollider2D*>(&collider) ||
+                           dynamic_cast<const CircleCollider2D*>(&collider) ||
+                           dynamic_cast<const CapsuleCollider2D*>(&collider);
+    if (!symmetric || std::fabs(built.determinant()) <= kRelativeTolerance) return false;
+    const Affine2 change = built.inverse() * next;
+    auto close = [](float p, float q) { return std::fabs(p - q) <= kRelativeTolerance; };
+    if (!close(change.b, 0.0f) || !close(change.c, 0.0f)) return false;
+    const bool flipX = close(change.a, -1.0f);
+    const bool flipY = close(change.d, -1.0f);
+    if ((!flipX && !close(change.a, 1.0f)) || (!flipY && !close(change.d, 1.0f))) return false;
+    // The mirror line runs through the origin of collider space; the shape's centre must lie
+    // on it (and the map must not shift anything else).
+    const Vec2 centre = collider.offset;
+    const Vec2 moved = change.apply(centre);
+    return (flipX || flipY) && close(moved.x, centre.x) && close(moved.y, centre.y);
 }
 
 template <typename T>
@@ -490,8 +516,13 @@ void PhysicsWorld::Impl::writeBack() {
     // be carried a second time by the hierarchy. (A parent moved by a script carries its
     // children through the transforms before the step.)
     if (nested) {
-        std::stable_sort(writeOrder.begin(), writeOrder.end(),
-                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        // Stable and in place: std::stable_sort takes a buffer from the heap on every step.
+        // Nested bodies are few, so each insertion shifts a short run.
+        for (auto next = writeOrder.begin(); next != writeOrder.end(); ++next) {
+            auto place = std::upper_bound(writeOrder.begin(), next, next->first,
+                                          [](int depth, const auto& entry) { return depth < entry.first; });
+            std::rotate(place, next, next + 1);
+        }
     }
     writtenParents.clear();
     for (const auto& [depth, body] : writeOrder) {
@@ -795,7 +826,13 @@ void PhysicsWorld::Impl::syncTransforms(bool settings, bool moved, bool layers) 
             frame = frameOf(pose);
         }
         // Scale, mirroring or placement within the body changed: the shape must be rebuilt.
-        if (!nearlySame(frame.inverse() * transform.localToWorld(), collider->m_relative)) build(*collider, carrier);
+        const Affine2 relative = frame.inverse() * transform.localToWorld();
+        if (nearlySame(relative, collider->m_relative)) continue;
+        if (mirrorsOntoItself(*collider, collider->m_relative, relative)) {
+            collider->m_relative = relative;
+        } else {
+            build(*collider, carrier);
+        }
     }
     // Cleared only now: bodies and colliders on one object share its transform.
     for (Transform* transform : changedTransforms) transform->clearChanged();

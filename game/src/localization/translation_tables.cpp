@@ -21,7 +21,7 @@ int lineAt(std::string_view text, std::ptrdiff_t offset) {
 std::string replaceEscapedLineBreaks(std::string value) {
     std::string::size_type at = 0;
     while ((at = value.find("\\n", at)) != std::string::npos) {
-        value.replace(at, 2, "\n");
+        value.replace(at, 2, 1, '\n');
         ++at;
     }
     return value;

@@ -158,6 +158,25 @@ TEST_F(AudioPlayback, OneShotsOverlapEachOtherAndTheMainClipAndAreRecorded) {
     EXPECT_FALSE(other.isPlaying()) << "one-shots are not the main clip";
 }
 
+TEST_F(AudioPlayback, HistoryKeepsTheNewestSoundsInOrder) {
+    AudioSource& source = makeSource("Tune");
+    const std::size_t played = AudioSystem::kHistoryCapacity + 40;
+    for (std::size_t i = 0; i < played; ++i) {
+        source.playOneShot(i % 2 == 0 ? "Beep" : "Hum");
+        engine.step();  // the voices end in time; only the history fills
+        if (i % 20 == 0) engine.runFrames(40);
+    }
+    const auto& history = audio->history();
+    ASSERT_EQ(history.size(), AudioSystem::kHistoryCapacity);
+    // The oldest 40 went first: the entries left start with sound 40 (a Beep) and alternate.
+    for (std::size_t i = 0; i < history.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(history[i].clip, (40 + i) % 2 == 0 ? "Beep" : "Hum");
+    }
+    EXPECT_LT(history.at(0).frame, history.back().frame);
+    EXPECT_THROW((void)history.at(history.size()), std::out_of_range);
+}
+
 TEST_F(AudioPlayback, PauseHoldsStopEndsAndPlayRestartsOrResumes) {
     AudioSource& source = makeSource("Tune");
     source.play();

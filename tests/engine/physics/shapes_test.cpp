@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <box2d/box2d.h>
+
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 namespace {
@@ -140,6 +143,80 @@ TEST_F(ScaledShapes, CollidersFollowTheLossyScaleAndNegativeScaleMirrors) {
     wedge.transform().setLocalScale({1.0f, 1.0f, 1.0f});
     EXPECT_NEAR(ball.bounds().width, 1.0f, 1e-5f);
     EXPECT_TRUE(ball.isSimulated());
+}
+
+// A character turns around by a negative x scale. Shapes that are their own mirror image keep
+// their fixtures; anything else is made anew. Either way the shape ends where it belongs.
+TEST(MirroredShapes, SymmetricShapesKeepTheirFixturesAndEveryShapeEndsMirrored) {
+    struct Case {
+        const char* what;
+        std::function<Collider2D&(GameObject&)> add;
+        Vec3 scale;
+        bool keepsFixtures;
+        Vec2 inside;   // in the shape after the change
+        Vec2 outside;  // not in it
+    };
+    auto box = [](Vec2 offset) {
+        return [offset](GameObject& o) -> Collider2D& {
+            auto& c = o.addComponent<BoxCollider2D>();
+            c.size = {1.0f, 1.0f};
+            c.offset = offset;
+            return c;
+        };
+    };
+    auto capsule = [](GameObject& o) -> Collider2D& {
+        auto& c = o.addComponent<CapsuleCollider2D>();
+        c.size = {0.6f, 1.0f};
+        return c;
+    };
+    auto circle = [](GameObject& o) -> Collider2D& {
+        auto& c = o.addComponent<CircleCollider2D>();
+        c.radius = 0.5f;
+        return c;
+    };
+    const Case cases[] = {
+        {"centred capsule turned around", capsule, {-1, 1, 1}, true, {0.25f, 0.0f}, {0.35f, 0.0f}},
+        {"box raised on its axis, turned around", box({0.0f, 0.5f}), {-1, 1, 1}, true, {0.4f, 0.9f}, {0.4f, -0.2f}},
+        {"circle turned half round by two mirrors", circle, {-1, -1, 1}, true, {0.45f, 0.0f}, {0.55f, 0.0f}},
+        {"box off to the side, flipped upside down", box({1.0f, 0.0f}), {1, -1, 1}, true, {1.4f, 0.0f}, {-1.0f, 0.0f}},
+        {"box off to the side, turned around", box({1.0f, 0.0f}), {-1, 1, 1}, false, {-1.4f, 0.0f}, {1.0f, 0.0f}},
+        {"box stretched", box({0.0f, 0.0f}), {2, 1, 1}, false, {0.9f, 0.0f}, {1.1f, 0.0f}},
+        {"box stretched and turned around", box({0.0f, 0.0f}), {-2, 1, 1}, false, {-0.9f, 0.0f}, {-1.1f, 0.0f}},
+        {"polygon turned around", [](GameObject& o) -> Collider2D& {
+             auto& c = o.addComponent<PolygonCollider2D>();
+             c.points = {{-1, 0}, {1, 0}, {0, 1}};  // symmetric, but not taken as such
+             return c;
+         }, {-1, 1, 1}, false, {0.0f, 0.5f}, {0.0f, 1.1f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhysicsFixture w;
+        GameObject& owner = w.object("Hero", {0.0f, 0.0f});
+        w.body(owner, RigidbodyType2D::Kinematic);
+        Collider2D& collider = c.add(owner);
+        w.steps(1);
+        // Fixtures made anew may reuse the old memory: mark the ones built now instead.
+        auto fixturesOf = [&] {
+            std::vector<b2Fixture*> found;
+            for (b2Body* b = w.world.nativeWorld().GetBodyList(); b; b = b->GetNext()) {
+                for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+                    if (f->GetUserData().pointer == reinterpret_cast<std::uintptr_t>(&collider)) found.push_back(f);
+                }
+            }
+            return found;
+        };
+        constexpr float kMark = 123.0f;
+        ASSERT_FALSE(fixturesOf().empty());
+        for (b2Fixture* fixture : fixturesOf()) fixture->SetRestitutionThreshold(kMark);
+        LogCapture capture;
+        owner.transform().setLocalScale(c.scale);
+        w.steps(1);
+        ASSERT_FALSE(fixturesOf().empty());
+        for (b2Fixture* fixture : fixturesOf()) EXPECT_EQ(fixture->GetRestitutionThreshold() == kMark, c.keepsFixtures);
+        EXPECT_TRUE(collider.overlapPoint(c.inside));
+        EXPECT_FALSE(collider.overlapPoint(c.outside));
+        EXPECT_EQ(capture.count(LogLevel::Warning), 0u);
+    }
 }
 
 TEST_F(ScaledShapes, ChildCollidersMakeOneCompoundBodyWithTheConfiguredMass) {

@@ -16,7 +16,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -63,6 +62,49 @@ struct VoiceHandle {
     std::uint32_t generation = 0;
 };
 
+/// The last sounds started, oldest first, in storage taken once: recording a sound in a
+/// running level never allocates (entry texts reuse their capacity).
+class SoundHistory {
+public:
+    explicit SoundHistory(std::size_t capacity) : m_capacity(capacity) {}
+
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    const PlayedSound& operator[](std::size_t index) const { return m_entries[(m_start + index) % m_capacity]; }
+    const PlayedSound& at(std::size_t index) const;
+    const PlayedSound& back() const { return (*this)[m_size - 1]; }
+    void clear() {
+        m_start = 0;
+        m_size = 0;
+    }
+    /// The entry to fill for a new sound (the oldest one when full).
+    PlayedSound& push();
+
+    class Iterator {
+    public:
+        Iterator(const SoundHistory* history, std::size_t index) : m_history(history), m_index(index) {}
+        const PlayedSound& operator*() const { return (*m_history)[m_index]; }
+        const PlayedSound* operator->() const { return &(*m_history)[m_index]; }
+        Iterator& operator++() {
+            ++m_index;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return m_index == other.m_index; }
+
+    private:
+        const SoundHistory* m_history;
+        std::size_t m_index;
+    };
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, m_size}; }
+
+private:
+    std::size_t m_capacity;
+    std::vector<PlayedSound> m_entries;
+    std::size_t m_start = 0;
+    std::size_t m_size = 0;
+};
+
 class AudioSystem final : public EngineSystem {
 public:
     /// Sounds that can play at once; one more is dropped with a warning.
@@ -98,7 +140,7 @@ public:
     bool isSilent() const { return m_output == AudioOutput::Silent || m_fellBack; }
     std::vector<VoiceInfo> voices() const;
     /// Every sound started, oldest first, up to kHistoryCapacity entries.
-    const std::deque<PlayedSound>& history() const { return m_history; }
+    const SoundHistory& history() const { return m_history; }
     void clearHistory() { m_history.clear(); }
 
     /// Closes the sound device now (before the program shuts SDL down); later sounds are
@@ -152,7 +194,7 @@ private:
     std::unique_ptr<AudioBackend> m_backend;
     std::unordered_map<std::string, std::shared_ptr<const AudioClip>> m_clips;
     std::array<Voice, kMaxVoices> m_voices;
-    std::deque<PlayedSound> m_history;
+    SoundHistory m_history{kHistoryCapacity};
     float m_masterVolume = 1.0f;
     bool m_paused = false;
     bool m_warnedFull = false;

@@ -1,0 +1,367 @@
+// Whole-game costs of the first level, run headless the way `emberfrost --headless --level
+// Forest1 --solve` runs it (same systems, same baked assets, an in-memory store):
+//   Forest1Solve     - the level's solution from the first level frame to the win, retried in
+//                      one engine (banners:1 as shipped: after 15 s of play the ad system
+//                      keeps a banner placeholder up, whose UI is laid out every frame;
+//                      banners:0 without it). Counters:
+//                      sim_over_wall (simulated seconds per wall second, target >= 1000),
+//                      raw_sim_over_wall (raw Box2D stepping a copy of the level's world for the
+//                      same simulated time, with the velocities the game gave its bodies),
+//                      of_ceiling (game speed over raw speed, target >= 0.6), and Box2D's
+//                      own share of each (box2d_in_game_ms, box2d_raw_ms).
+//   Forest1Load      - the scene built from the map until its first frame has run, in a fresh
+//                      engine (cold: every sprite decoded for the first time) and again in the
+//                      same engine (warm); target <= 10 ms. allocs_per_load for scale.
+//   Forest1Frames    - steady-state frames of a running level: allocs_per_frame (operator new,
+//                      target 0), mallocs_per_frame (every malloc, Box2D's and SDL's too) and
+//                      allocating_frames_per_min; with and without the ad banner refresh.
+#include "allocation_counter.hpp"
+#include "headless_game.hpp"
+
+#include "engine/core/log.hpp"
+#include "game/characters/character_controller.hpp"
+#include "game/session/level_solver.hpp"
+#include "game/session/solution_script.hpp"
+
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kLevel = "Forest1";
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+const engine::Resources& assets() {
+    static const engine::Resources resources = [] {
+        std::optional<std::filesystem::path> root = game::testing::bakedAssets();
+        if (!root) throw std::runtime_error("no baked assets (build the emberfrost target)");
+        return engine::Resources(*root);
+    }();
+    return resources;
+}
+
+// Records, before every physics step, the velocity of each moving body the level started
+// with (by its place in the starting body list), so the raw copy can be driven the same way.
+// Added before the physics world, so its fixedStep runs after the FixedUpdate calls and
+// before the world steps.
+class VelocityRecorder final : public engine::EngineSystem {
+public:
+    struct Velocity {
+        std::size_t body;
+        b2Vec2 velocity;
+    };
+
+    void begin(b2World& world) {
+        m_index.clear();
+        steps.clear();
+        for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
+            if (body->GetType() != b2_staticBody) m_index.emplace(body, m_index.size());
+        }
+        m_recording = true;
+    }
+    void fixedStep(engine::Engine& engine) override {
+        if (!m_recording) return;
+        b2World& world = engine::PhysicsWorld::of(engine).nativeWorld();
+        std::vector<Velocity>& step = steps.emplace_back();
+        for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
+            auto found = m_index.find(body);
+            if (found != m_index.end()) step.push_back({found->second, body->GetLinearVelocity()});
+        }
+    }
+    void end() { m_recording = false; }
+
+    std::vector<std::vector<Velocity>> steps;
+
+private:
+    std::unordered_map<const b2Body*, std::size_t> m_index;
+    bool m_recording = false;
+};
+
+// Box2D's own time in the game's steps, from the world's profile; added right after the
+// physics world, so its fixedStep runs when the world has just stepped.
+class Box2dTime final : public engine::EngineSystem {
+public:
+    void fixedStep(engine::Engine& engine) override {
+        milliseconds += engine::PhysicsWorld::of(engine).nativeWorld().GetProfile().step;
+    }
+    double milliseconds = 0.0;
+};
+
+// A level of the headless game, with Box2D's time measured and optionally the velocity
+// recorder ahead of the physics world.
+class HeadlessLevel {
+public:
+    explicit HeadlessLevel(VelocityRecorder** recorder = nullptr)
+        : m_game(
+              assets(),
+              [recorder](engine::Engine& engine) {
+                  if (recorder) *recorder = &engine.addSystem<VelocityRecorder>();
+              },
+              [this](engine::Engine& engine) { m_box2d = &engine.addSystem<Box2dTime>(); }) {
+        if (!m_game.error().empty()) throw std::runtime_error(m_game.error());
+    }
+
+    /// Starts the level and runs its first frame.
+    void start(const std::string& level) {
+        if (!m_game.start(level)) throw std::runtime_error("cannot load " + level);
+        m_game.frame();
+        // A frame without a physics step leaves new colliders waiting for the next one; the
+        // world is complete from here on (for the raw copy).
+        engine::PhysicsWorld::of(engine()).syncTransforms();
+    }
+
+    void frame() { m_game.frame(); }
+
+    /// Plays the level's solution from now; the number of frames it took, or -1 without a win.
+    int solve(int maxFrames) {
+        std::string error;
+        std::string relative = std::string("levels/") + kLevel + ".solution";
+        std::optional<std::string> text = assets().readText(relative, error);
+        std::optional<game::SolutionScript> script = text ? game::SolutionScript::parse(*text, relative, error) : std::nullopt;
+        if (!script) throw std::runtime_error(error);
+        game::LevelSolverWorld world(engine());
+        game::SolutionRunner runner(std::move(*script), world, joystick());
+        engine::Input& input = engine::Input::of(engine());
+        for (int frames = 0; frames < maxFrames; ++frames) {
+            input.beginFrame();
+            world.frame();
+            if (runner.update() != game::SolutionRunner::Status::Running) {
+                return runner.status() == game::SolutionRunner::Status::Won ? frames : -1;
+            }
+            engine().step();
+        }
+        return -1;
+    }
+
+    engine::Engine& engine() { return m_game.engine(); }
+    packages::VirtualJoystick& joystick() { return m_game.joystick(); }
+    game::AdsManager& ads() { return m_game.ads(); }
+    double box2dMilliseconds() const { return m_box2d->milliseconds; }
+
+private:
+    Box2dTime* m_box2d = nullptr;
+    game::testing::HeadlessGame m_game;
+};
+
+// --- the physics ceiling: a raw copy of the level's world -----------------------------------
+
+class RawCopy final : public b2ContactListener {
+public:
+    explicit RawCopy(b2World& source) : world(source.GetGravity()) {
+        world.SetContactListener(this);
+        for (b2Body* body = source.GetBodyList(); body; body = body->GetNext()) {
+            b2BodyDef def;
+            def.type = body->GetType();
+            def.position = body->GetPosition();
+            def.angle = body->GetAngle();
+            def.linearVelocity = body->GetLinearVelocity();
+            def.angularVelocity = body->GetAngularVelocity();
+            def.linearDamping = body->GetLinearDamping();
+            def.angularDamping = body->GetAngularDamping();
+            def.allowSleep = body->IsSleepingAllowed();
+            def.awake = body->IsAwake();
+            def.fixedRotation = body->IsFixedRotation();
+            def.bullet = body->IsBullet();
+            def.enabled = body->IsEnabled();
+            def.gravityScale = body->GetGravityScale();
+            b2Body* copy = world.CreateBody(&def);
+            for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+                b2FixtureDef fixtureDef;
+                fixtureDef.shape = fixture->GetShape();
+                fixtureDef.friction = fixture->GetFriction();
+                fixtureDef.restitution = fixture->GetRestitution();
+                fixtureDef.restitutionThreshold = fixture->GetRestitutionThreshold();
+                fixtureDef.density = fixture->GetDensity();
+                fixtureDef.isSensor = fixture->IsSensor();
+                fixtureDef.filter = fixture->GetFilterData();
+                copy->CreateFixture(&fixtureDef);
+            }
+            // Fixtures set their own mass; keep the source's (a body may override it).
+            b2MassData mass;
+            body->GetMassData(&mass);
+            if (def.type == b2_dynamicBody) copy->SetMassData(&mass);
+            if (def.type != b2_staticBody) moving.push_back(copy);
+        }
+    }
+
+    /// Steps once, first giving the moving bodies the velocities the game gave them.
+    void step(const std::vector<VelocityRecorder::Velocity>& velocities) {
+        for (const VelocityRecorder::Velocity& v : velocities) moving[v.body]->SetLinearVelocity(v.velocity);
+        world.Step(engine::Time::kFixedDeltaTime, 8, 3);
+        box2dMilliseconds += world.GetProfile().step;
+        // A game needs its touching pairs every step ("stay"); walk them as a raw game would.
+        for (b2Contact* contact = world.GetContactList(); contact; contact = contact->GetNext()) {
+            if (contact->IsTouching()) ++contacts;
+        }
+    }
+
+    void BeginContact(b2Contact*) override { ++contacts; }
+    void EndContact(b2Contact*) override { ++contacts; }
+
+    b2World world;
+    std::vector<b2Body*> moving;
+    long long contacts = 0;
+    double box2dMilliseconds = 0.0;
+};
+
+// --- benchmarks -------------------------------------------------------------------------
+
+void quiet() { engine::log::setConsoleLevel(engine::LogLevel::Error); }
+
+void Forest1Solve(benchmark::State& state) {
+    quiet();
+    // One recorded run gives the frames of the win and the velocities for the raw copy.
+    VelocityRecorder* recorder = nullptr;
+    std::vector<std::vector<VelocityRecorder::Velocity>> velocities;
+    int frames = 0;
+    {
+        HeadlessLevel recorded(&recorder);
+        recorded.start(kLevel);
+        recorder->begin(engine::PhysicsWorld::of(recorded.engine()).nativeWorld());
+        frames = recorded.solve(60 * 60);
+        recorder->end();
+        if (frames < 0) {
+            state.SkipWithError("the solution does not win");
+            return;
+        }
+        velocities = std::move(recorder->steps);
+    }
+    double game = 0.0;
+    double raw = 0.0;
+    double simulated = 0.0;
+    double box2dInGame = 0.0;
+    double box2dRaw = 0.0;
+    // The level is loaded again for each run, in one engine, as a player retrying it.
+    auto level = std::make_unique<HeadlessLevel>();
+    if (state.range(0) == 0) level->ads().bannerRefreshMaxTime = 1e9f;
+    for (auto _ : state) {
+        state.PauseTiming();
+        level->start(kLevel);
+        RawCopy copy(engine::PhysicsWorld::of(level->engine()).nativeWorld());
+        const double startTime = level->engine().time().time();
+        const double box2dBefore = level->box2dMilliseconds();
+        state.ResumeTiming();
+
+        Clock::time_point t0 = Clock::now();
+        int won = level->solve(60 * 60);
+        Clock::time_point t1 = Clock::now();
+        for (const auto& step : velocities) copy.step(step);
+        Clock::time_point t2 = Clock::now();
+
+        state.PauseTiming();
+        // Game time grows with every retry, so the rounding of a wait may move by a frame.
+        if (won < 0 || std::abs(won - frames) > 2) {
+            state.SkipWithError("the solution no longer wins the same way");
+            break;
+        }
+        game += seconds(t1 - t0);
+        raw += seconds(t2 - t1);
+        simulated += level->engine().time().time() - startTime;
+        box2dInGame += level->box2dMilliseconds() - box2dBefore;
+        box2dRaw += copy.box2dMilliseconds;
+        state.ResumeTiming();
+        state.SetIterationTime(seconds(t1 - t0));
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["frames"] = frames;
+    state.counters["steps"] = static_cast<double>(velocities.size());
+    state.counters["game_ms"] = 1e3 * game / runs;
+    state.counters["raw_ms"] = 1e3 * raw / runs;
+    state.counters["sim_over_wall"] = game > 0.0 ? simulated / game : 0.0;
+    state.counters["raw_sim_over_wall"] = raw > 0.0 ? simulated / raw : 0.0;
+    state.counters["of_ceiling"] = game > 0.0 ? raw / game : 0.0;
+    // Box2D's own step time in each (its profile): what is left of game_ms is ours.
+    state.counters["box2d_in_game_ms"] = box2dInGame / runs;
+    state.counters["box2d_raw_ms"] = box2dRaw / runs;
+}
+BENCHMARK(Forest1Solve)->Arg(0)->Arg(1)->ArgName("banners")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Level load, cold: a fresh engine (registry, systems, no template read yet) loads the level
+// and runs its first frame. Warm: the same engine loads it again (templates cached, the old
+// level torn down).
+void Forest1Load(benchmark::State& state) {
+    quiet();
+    const bool warm = state.range(0) != 0;
+    std::unique_ptr<HeadlessLevel> level;
+    if (warm) {
+        level = std::make_unique<HeadlessLevel>();
+        level->start(kLevel);
+    }
+    std::uint64_t news = 0;
+    for (auto _ : state) {
+        if (!warm) {
+            state.PauseTiming();
+            level.reset();
+            level = std::make_unique<HeadlessLevel>();
+            state.ResumeTiming();
+        }
+        bench::AllocationScope scope;
+        Clock::time_point t0 = Clock::now();
+        level->start(kLevel);
+        state.SetIterationTime(seconds(Clock::now() - t0));
+        news += scope.count();
+    }
+    state.counters["allocs_per_load"] = static_cast<double>(news) / static_cast<double>(state.iterations());
+    state.SetLabel(warm ? "warm" : "cold");
+}
+BENCHMARK(Forest1Load)->Arg(0)->Arg(1)->ArgName("warm")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Steady-state frames of Forest1 after four seconds of warm-up, in the phases a player goes
+// through without touching a key or a door: standing for a second, then running back and
+// forth between the ice character and the fire key for four, jumping every 0.75 s. With
+// banners:1 the ad system also asks for a new banner every 15 s as shipped (a log line and the
+// host's JSON answers); banners:0 leaves that out, so what remains is the level's own frame.
+void Forest1Frames(benchmark::State& state) {
+    quiet();
+    HeadlessLevel level;
+    level.start(kLevel);
+    if (state.range(0) == 0) level.ads().bannerRefreshMaxTime = 1e9f;
+    packages::VirtualJoystick& joystick = level.joystick();
+    int frame = 0;
+    float direction = 1.0f;
+    auto drive = [&] {
+        const int phase = frame++ % 300;
+        const float x = game::FireController::instance()->transform().position().x;
+        if (x > 6.0f) direction = -1.0f;
+        if (x < 3.8f) direction = 1.0f;
+        joystick.setScriptedAxis(packages::Axis::Horizontal, phase < 60 ? 0.0f : direction);
+        joystick.setScriptedAxis(packages::Axis::Jump, phase >= 60 && phase % 45 == 0 ? 1.0f : 0.0f);
+    };
+    for (int i = 0; i < 240; ++i) {
+        drive();
+        level.frame();
+    }
+    std::uint64_t news = 0;
+    std::uint64_t mallocs = 0;
+    std::uint64_t allocatingFrames = 0;
+    for (auto _ : state) {
+        drive();
+        bench::AllocationScope scope;
+        bench::MallocScope mallocScope;
+        level.frame();
+        const std::uint64_t made = scope.count();
+        news += made;
+        allocatingFrames += made > 0 ? 1 : 0;
+        mallocs += mallocScope.count();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(news) / frames;
+    state.counters["allocating_frames_per_min"] = 3600.0 * static_cast<double>(allocatingFrames) / frames;
+    if (bench::countsMalloc()) state.counters["mallocs_per_frame"] = static_cast<double>(mallocs) / frames;
+    state.counters["us_per_frame"] = benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(Forest1Frames)->Arg(0)->Arg(1)->ArgName("banners")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
