@@ -199,34 +199,35 @@ TEST_F(HomeFixture, ButtonsSwitchPages) {
     store->setInt(home_keys::kFirstGame, 1);
     build();
     struct Case {
-        void (HomeScreen::*handler)();
+        void (*press)(HomeScreen&);
         const char* page;
     };
     const Case cases[] = {
-        {&HomeScreen::shop, "ShopPage"},
-        {&HomeScreen::xQuitGame, "HomePage"},  // back to the previous page
-        {&HomeScreen::onPressSettingButton, "SettingPage"},
-        {&HomeScreen::onClosePopup, "HomePage"},
-        {&HomeScreen::onPressTimeRewardBtn, "TimeRewardPage"},
-        {&HomeScreen::onBackToHome, "HomePage"},
-        {&HomeScreen::onPressTimeRewardBtn, "TimeRewardPage"},
-        {&HomeScreen::onCloseSelectLevel, "HomePage"},
+        {[](HomeScreen& h) { h.shop(); }, "ShopPage"},
+        {[](HomeScreen& h) { h.xQuitGame(); }, "HomePage"},  // back to the previous page
+        {[](HomeScreen& h) { h.onPressSettingButton(); }, "SettingPage"},
+        {[](HomeScreen& h) { h.onClosePopup(); }, "HomePage"},
+        {[](HomeScreen& h) { h.onPressTimeRewardBtn(); }, "TimeRewardPage"},
+        {[](HomeScreen& h) { h.onBackToHome(); }, "HomePage"},
+        {[](HomeScreen& h) { h.onPressTimeRewardBtn(); }, "TimeRewardPage"},
+        {[](HomeScreen& h) { h.onCloseSelectLevel(); }, "HomePage"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
-        (home->*c.handler)();
+        c.press(*home);
         EXPECT_EQ(pages->currentPage(), c.page);
     }
 }
 
 TEST(HomeScreenQuit, QuitAndExitEndTheAppWithoutAHost) {
-    for (void (HomeScreen::*handler)() : {&HomeScreen::quitGame, &HomeScreen::exitGame}) {
+    using Press = void (*)(HomeScreen&);
+    for (Press press : {Press([](HomeScreen& h) { h.quitGame(); }), Press([](HomeScreen& h) { h.exitGame(); })}) {
         engine::Engine engine;
         engine::Input& input = engine::Input::of(engine);
         HomeScreen& home = engine.createObject("screen").addComponent<HomeScreen>();
         engine.step();
         EXPECT_FALSE(input.quitRequested());
-        (home.*handler)();
+        press(home);
         EXPECT_TRUE(input.quitRequested());
     }
 }

@@ -66,8 +66,8 @@ TEST(NextLevelPlay, StartsTheNextLevelForStaminaOrOpensTheRefillPage) {
         engine::LogCapture capture;
         play.play();
         EXPECT_EQ(SceneChanges::isLoading(), c.stamina > 0);
-        engine.step();
         EXPECT_EQ(pages.currentPage(), c.page);
+        engine.step();  // a level that starts takes this scene, and its objects, away
         EXPECT_EQ(config.currentScene(), c.scene);
         EXPECT_EQ(lives.count(), c.staminaAfter);
         EXPECT_EQ(capture.contains(NextLevelPlay::kNoStamina), c.stamina == 0);
