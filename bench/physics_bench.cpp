@@ -3,7 +3,9 @@
 //                    characters, 20 boxes, 8 moving kinematic platforms, 30 coin sensors,
 //                    contact listener components; the raw world has the listener and the
 //                    touching-contact walk a raw game needs for the same calls); counters
-//                    wrapper_us, raw_us, ratio (target <= 1.3) and allocs_per_step (target 0).
+//                    wrapper_us, raw_us, ratio (target <= 1.3) and allocs_per_step (target 0);
+//                    box2d_in_wrapper_us and box2d_raw_us are Box2D's own step time in each
+//                    (averaged), so wrapper_us - box2d_in_wrapper_us is the wrapper's share.
 //   ShortRays      - 100 rays of 20 units through that level; ratio target <= 1.2.
 //   MirrorBounce   - a 100-unit ray reflected by 5 mirrors (6 casts); ratio target <= 1.2.
 //   SleepingVsAwake - stepping 100 resting boxes asleep and kept awake; counter
@@ -263,6 +265,8 @@ void LevelStep(benchmark::State& state) {
     Worlds worlds;
     double wrapper = 0.0;
     double raw = 0.0;
+    double box2dInWrapper = 0.0;
+    double box2dRaw = 0.0;
     long long allocations = 0;
     for (auto _ : state) {
         worlds.wrapper.drive(worlds.stepIndex);
@@ -278,12 +282,16 @@ void LevelStep(benchmark::State& state) {
         ++worlds.stepIndex;
         wrapper += seconds(t1 - t0);
         raw += seconds(t3 - t2);
+        // Box2D's own timing of each step (milliseconds), read outside the timed spans.
+        box2dInWrapper += worlds.wrapper.world.nativeWorld().GetProfile().step;
+        box2dRaw += worlds.raw.world.GetProfile().step;
         state.SetIterationTime(seconds(t1 - t0));
     }
     report(state, wrapper, raw, 1.0);
-    state.counters["box2d_in_wrapper_us"] = 1e3 * worlds.wrapper.world.nativeWorld().GetProfile().step;
-    state.counters["box2d_raw_us"] = 1e3 * worlds.raw.world.GetProfile().step;
-    state.counters["allocs_per_step"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    const double steps = static_cast<double>(state.iterations());
+    state.counters["box2d_in_wrapper_us"] = 1e3 * box2dInWrapper / steps;
+    state.counters["box2d_raw_us"] = 1e3 * box2dRaw / steps;
+    state.counters["allocs_per_step"] = static_cast<double>(allocations) / steps;
 }
 BENCHMARK(LevelStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -8,6 +8,7 @@ namespace engine {
 Collider2D::Collider2D(const Collider2D& other)
     : Component(other),
       isTrigger(other.isTrigger),
+      m_shape(other.m_shape),
       offset(other.offset),
       friction(other.friction),
       bounciness(other.bounciness) {}

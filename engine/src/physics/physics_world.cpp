@@ -4,8 +4,11 @@
 #include "engine/physics/box_collider2d.hpp"
 #include "engine/physics/capsule_collider2d.hpp"
 #include "engine/physics/circle_collider2d.hpp"
+#include "engine/physics/edge_collider2d.hpp"
+#include "engine/physics/polygon_collider2d.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace engine {
@@ -119,6 +122,16 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& worldOwner)
     pointsB.reserve(2 * kExpectedPairs);
     events.reserve(kExpectedPairs);
     begins.reserve(64);
+    // The bookkeeping of sorting contacts grows with them; room up front keeps steps free of
+    // allocations in the usual level.
+    sortedTouches.reserve(kExpectedPairs);
+    touchOrder.reserve(kExpectedPairs);
+    sortKeys.reserve(kExpectedPairs);
+    lastContacts.reserve(kExpectedPairs);
+    lastRanks.reserve(kExpectedPairs);
+    rankOf.reserve(kExpectedPairs);
+    slots.reserve(kExpectedPairs);
+    begun.reserve(64);
 }
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : m_engine(&engine), m_impl(std::make_unique<Impl>(*this)) {
@@ -190,7 +203,7 @@ LayerMask PhysicsWorld::collisionMask(int layer) const {
 }
 
 void PhysicsWorld::syncTransforms() {
-    m_impl->sync(false);
+    m_impl->syncForQuery();
 }
 
 bool PhysicsWorld::isTouching(const Collider2D& a, const Collider2D& b) const {
@@ -292,6 +305,7 @@ void PhysicsWorld::removeBody(Rigidbody2D& body) {
         }
     }
     body.m_attached.clear();
+    ++impl.shapeStamp;
     impl.world.DestroyBody(body.m_body);
     body.m_body = nullptr;
     std::erase(impl.moving, &body);
@@ -530,7 +544,10 @@ void PhysicsWorld::Impl::writeBack() {
         Transform& transform = body->gameObject().transform();
         if (transform.childCount() > 0) writtenParents.push_back(body);
         b2Vec2 position = native.GetPosition();
-        transform.setPosition({position.x, position.y, transform.position().z});
+        // A root's depth is its own: asking for its world position would recompute the whole
+        // placement (sine and cosine) only to read it.
+        const float z = transform.parent() ? transform.position().z : transform.localPosition().z;
+        transform.setPosition({position.x, position.y, z});
         if (native.GetAngle() != body->m_writtenAngle) transform.setRotation(native.GetAngle() * kRadToDeg);
         body->m_writtenPosition = {position.x, position.y};
         body->m_writtenAngle = native.GetAngle();
@@ -583,11 +600,62 @@ void PhysicsWorld::Impl::applyColliderSettings(Collider2D& collider) {
     resolve(collider);
 }
 
+namespace {
+
+std::uint32_t bitsOf(float value) { return std::bit_cast<std::uint32_t>(value); }
+std::uint32_t differentBits(float a, float b) { return bitsOf(a) ^ bitsOf(b); }
+std::uint32_t differentBits(Vec2 a, Vec2 b) { return differentBits(a.x, b.x) | differentBits(a.y, b.y); }
+
+}  // namespace
+
+inline bool PhysicsWorld::Impl::settingsMayHaveChanged(const Collider2D& collider) {
+    // Runs for every collider on every step, so it is kept small and free of branches (the
+    // loads of many colliders then overlap): settings nobody wrote keep their exact bits.
+    std::uint32_t different = static_cast<std::uint32_t>(collider.isTrigger != collider.m_appliedTrigger) |
+                              differentBits(collider.offset, collider.m_appliedOffset) |
+                              differentBits(collider.friction, collider.m_appliedFriction) |
+                              differentBits(collider.bounciness, collider.m_appliedBounciness);
+    switch (collider.m_shape) {
+    case Collider2D::Shape::Box: {
+        const auto& box = static_cast<const BoxCollider2D&>(collider);
+        return (different | differentBits(box.size, box.m_appliedSize)) != 0;
+    }
+    case Collider2D::Shape::Circle: {
+        const auto& circle = static_cast<const CircleCollider2D&>(collider);
+        return (different | differentBits(circle.radius, circle.m_appliedRadius)) != 0;
+    }
+    case Collider2D::Shape::Capsule: {
+        const auto& capsule = static_cast<const CapsuleCollider2D&>(collider);
+        different |= differentBits(capsule.size, capsule.m_appliedSize) |
+                     static_cast<std::uint32_t>(capsule.direction != capsule.m_appliedDirection);
+        return different != 0;
+    }
+    case Collider2D::Shape::Polygon:
+    case Collider2D::Shape::Edge: break;  // point lists: compared in full
+    }
+    return true;
+}
+
+inline bool PhysicsWorld::Impl::bodySettingsMayHaveChanged(const Rigidbody2D& body) {
+    const std::uint32_t different = static_cast<std::uint32_t>(body.bodyType != body.m_appliedType) |
+                                    differentBits(body.mass, body.m_appliedMass) |
+                                    differentBits(body.gravityScale, body.m_appliedGravityScale) |
+                                    static_cast<std::uint32_t>(body.fixedRotation != body.m_appliedFixedRotation) |
+                                    differentBits(body.linearDrag, body.m_appliedLinearDrag) |
+                                    differentBits(body.angularDrag, body.m_appliedAngularDrag) |
+                                    static_cast<std::uint32_t>(body.sleepMode != body.m_appliedSleepMode) |
+                                    static_cast<std::uint32_t>(body.m_massDirty);
+    return different != 0;
+}
+
 bool PhysicsWorld::Impl::settingsChanged(const Collider2D& collider) {
-    return collider.isTrigger != collider.m_appliedTrigger ||
-           !physics::sameSetting(collider.offset, collider.m_appliedOffset) ||
-           !physics::sameSetting(collider.friction, collider.m_appliedFriction) ||
-           !physics::sameSetting(collider.bounciness, collider.m_appliedBounciness) || collider.shapeSettingsChanged();
+    // Different bits may still be the same setting (0 and -0, two NaNs).
+    return settingsMayHaveChanged(collider) &&
+           (collider.isTrigger != collider.m_appliedTrigger ||
+            !physics::sameSetting(collider.offset, collider.m_appliedOffset) ||
+            !physics::sameSetting(collider.friction, collider.m_appliedFriction) ||
+            !physics::sameSetting(collider.bounciness, collider.m_appliedBounciness) ||
+            collider.shapeSettingsChanged());
 }
 
 Rigidbody2D* PhysicsWorld::Impl::carrierOf(const Collider2D& collider) const {
@@ -646,6 +714,7 @@ void PhysicsWorld::Impl::destroyFixtures(Collider2D& collider) {
     }
     collider.m_fixtures.clear();
     collider.m_body = nullptr;
+    ++shapeStamp;
     if (Rigidbody2D* carrier = collider.m_attached) {
         std::erase(carrier->m_attached, &collider);
         if (carrier->m_body) applyMass(*carrier);
@@ -724,6 +793,7 @@ void PhysicsWorld::Impl::build(Collider2D& collider, Rigidbody2D* carrier) {
             collider.m_fixtures.push_back(target->CreateFixture(&def));
         }
     }
+    ++shapeStamp;
     if (carrier) {
         carrier->m_attached.push_back(&collider);
         applyMass(*carrier);
@@ -758,7 +828,9 @@ void PhysicsWorld::Impl::sync(bool settings) {
     const bool layers = settings && GameObject::layerStamp() != seenLayerStamp;
     if (!settings && pending.empty() && !moved) return;
     if (settings) {
-        for (Rigidbody2D* body : bodies) applyBodySettings(*body);
+        for (Rigidbody2D* body : bodies) {
+            if (bodySettingsMayHaveChanged(*body)) applyBodySettings(*body);
+        }
     }
     for (std::size_t i = 0; i < pending.size(); ++i) {
         Collider2D* collider = pending[i];
@@ -775,9 +847,17 @@ void PhysicsWorld::Impl::syncTransforms(bool settings, bool moved, bool layers) 
     changedTransforms.clear();
     if (!moved) {
         // Settings only: field writes to colliders.
-        for (Collider2D* collider : colliders) {
-            if (settingsChanged(*collider)) resolve(*collider);
-            if (layers) syncLayer(*collider);
+        // The colliders are all over the heap; asking for the line of one a few places ahead
+        // lets its load overlap with the checks before it.
+        constexpr std::size_t kAhead = 8;
+        for (std::size_t i = 0; i < colliders.size(); ++i) {
+            if (i + kAhead < colliders.size()) __builtin_prefetch(&colliders[i + kAhead]->isTrigger);
+            Collider2D* collider = colliders[i];
+            // The cheap test here; settingsChanged repeats it for the few that fail it.
+            if (settingsMayHaveChanged(*collider) && settingsChanged(*collider)) resolve(*collider);
+        }
+        if (layers) {
+            for (Collider2D* collider : colliders) syncLayer(*collider);
         }
         return;
     }

@@ -37,9 +37,11 @@ struct RayWalker {
     float RayCastCallback(const b2RayCastInput& input, int proxyId) {
         auto* proxy = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
         b2Fixture* fixture = proxy->fixture;
-        if (!impl->accepts(*fixture, *filter)) return input.maxFraction;
+        // The shape first: most shapes whose box the ray crosses are missed, and the filter
+        // reads the collider and its object.
         b2RayCastOutput output;
         if (!fixture->RayCast(&output, input, proxy->childIndex)) return input.maxFraction;
+        if (!impl->accepts(*fixture, *filter)) return input.maxFraction;
         RayHit hit{fixture, proxy->childIndex, output.fraction, output.normal};
         if (all) {
             hits->push_back(hit);
@@ -91,12 +93,25 @@ struct CastSetup {
     float length;
 };
 
+// Directions whose squared length is this close to 1 are of length 1 to float precision
+// (within about two units in the last place, as close as dividing by the length gets).
+constexpr float kUnitSquaredLow = 1.0f - 0x1p-21f;
+constexpr float kUnitSquaredHigh = 1.0f + 0x1p-21f;
+
 bool setUpCast(Vec2 origin, Vec2 direction, float distance, CastSetup& out) {
     if (!finite(origin) || !finite(direction) || std::isnan(distance) || !(distance > 0.0f)) return false;
-    float length = direction.length();
-    if (!(length > 1e-12f) || !std::isfinite(length)) return false;
     out.origin = origin;
-    out.direction = direction / length;
+    const float squared = direction.squaredLength();
+    if (squared >= kUnitSquaredLow && squared <= kUnitSquaredHigh) {
+        // Of length 1 already (a unit vector, or one reflected off a surface): the square
+        // root and the division would not make it any more so, and they are much of a short
+        // cast's own cost.
+        out.direction = direction;
+    } else {
+        float length = std::sqrt(squared);
+        if (!(length > 1e-12f) || !std::isfinite(length)) return false;
+        out.direction = direction / length;
+    }
     out.length = std::min(distance, kMaxCastDistance);
     // Box2D asserts on a segment whose squared length rounds to zero.
     constexpr float kShortest = 1e-6f;
@@ -106,8 +121,9 @@ bool setUpCast(Vec2 origin, Vec2 direction, float distance, CastSetup& out) {
 }  // namespace
 
 bool PhysicsWorld::Impl::accepts(const b2Fixture& fixture, const QueryFilter& filter) const {
+    // Fixtures exist only for colliders in the world (they go before a collider leaves it).
     const Collider2D* collider = colliderOf(&fixture);
-    if (!collider || !collider->m_inWorld) return false;
+    if (!collider) return false;
     if (!filter.hitTriggers && fixture.IsSensor()) return false;
     return filter.layerMask.contains(collider->gameObject().layer());
 }
@@ -222,7 +238,7 @@ RaycastHit2D PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float distance, 
     Impl& impl = *m_impl;
     CastSetup cast;
     if (!setUpCast(origin, direction, distance, cast)) return {};
-    impl.sync(false);
+    impl.syncForQuery();
     if (filter.startInColliders) {
         impl.pointQuery(toB2(cast.origin), filter, impl.queryScratch);
         if (!impl.queryScratch.empty()) {
@@ -249,7 +265,7 @@ int PhysicsWorld::raycastAll(Vec2 origin, Vec2 direction, float distance, const 
     out.clear();
     CastSetup cast;
     if (!setUpCast(origin, direction, distance, cast)) return 0;
-    impl.sync(false);
+    impl.syncForQuery();
     if (filter.startInColliders) {
         impl.pointQuery(toB2(cast.origin), filter, impl.queryScratch);
         for (Collider2D* collider : impl.queryScratch) {
@@ -295,7 +311,7 @@ std::vector<RaycastHit2D> PhysicsWorld::raycastAll(Vec2 origin, Vec2 direction, 
 int PhysicsWorld::overlapCircleAll(Vec2 center, float radius, const QueryFilter& filter, std::vector<Collider2D*>& out) {
     out.clear();
     if (!finite(center) || !std::isfinite(radius) || radius < 0.0f) return 0;
-    m_impl->sync(false);
+    m_impl->syncForQuery();
     b2CircleShape circle;
     circle.m_p = toB2(center);
     circle.m_radius = radius;
@@ -320,7 +336,7 @@ int PhysicsWorld::overlapBoxAll(Vec2 center, Vec2 size, float angle, const Query
                                 std::vector<Collider2D*>& out) {
     out.clear();
     if (!finite(center) || !finite(size) || !std::isfinite(angle) || size.x < 0.0f || size.y < 0.0f) return 0;
-    m_impl->sync(false);
+    m_impl->syncForQuery();
     // A box with no width or height still covers its line (or point).
     constexpr float kThinnest = 1e-6f;
     b2PolygonShape box;
@@ -346,7 +362,7 @@ std::vector<Collider2D*> PhysicsWorld::overlapBoxAll(Vec2 center, Vec2 size, flo
 int PhysicsWorld::overlapPointAll(Vec2 point, const QueryFilter& filter, std::vector<Collider2D*>& out) {
     out.clear();
     if (!finite(point)) return 0;
-    m_impl->sync(false);
+    m_impl->syncForQuery();
     m_impl->pointQuery(toB2(point), filter, out);
     return static_cast<int>(out.size());
 }

@@ -107,6 +107,52 @@ TEST(ColliderShapes, UnusableSettingsAreReportedAndLeaveNoShape) {
     }
 }
 
+TEST(ColliderShapes, FieldsWrittenAfterBuildingReshapeAtTheNextStep) {
+    // Each kind of collider is built, then a plain field is written (no setter): the next
+    // step must rebuild it from the new value.
+    struct Case {
+        const char* what;
+        std::function<Collider2D&(GameObject&)> add;
+        std::function<void(Collider2D&)> write;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"box size", [](GameObject& o) -> Collider2D& { return o.addComponent<BoxCollider2D>(); },
+         [](Collider2D& c) { static_cast<BoxCollider2D&>(c).size = {3.0f, 1.0f}; }, {-1.5f, -0.5f, 3.0f, 1.0f}},
+        {"circle radius", [](GameObject& o) -> Collider2D& { return o.addComponent<CircleCollider2D>(); },
+         [](Collider2D& c) { static_cast<CircleCollider2D&>(c).radius = 2.0f; }, {-2.0f, -2.0f, 4.0f, 4.0f}},
+        {"capsule size and direction", [](GameObject& o) -> Collider2D& { return o.addComponent<CapsuleCollider2D>(); },
+         [](Collider2D& c) {
+             auto& capsule = static_cast<CapsuleCollider2D&>(c);
+             capsule.size = {2.0f, 0.5f};
+             capsule.direction = CapsuleDirection2D::Horizontal;
+         },
+         {-1.0f, -0.25f, 2.0f, 0.5f}},
+        {"polygon points", [](GameObject& o) -> Collider2D& { return o.addComponent<PolygonCollider2D>(); },
+         [](Collider2D& c) { static_cast<PolygonCollider2D&>(c).points = {{0, 0}, {4, 0}, {0, 1}}; },
+         {0.0f, 0.0f, 4.0f, 1.0f}},
+        {"edge points", [](GameObject& o) -> Collider2D& { return o.addComponent<EdgeCollider2D>(); },
+         [](Collider2D& c) { static_cast<EdgeCollider2D&>(c).points = {{0, 0}, {5, 0}}; }, {0.0f, 0.0f, 5.0f, 0.0f}},
+        {"offset", [](GameObject& o) -> Collider2D& { return o.addComponent<BoxCollider2D>(); },
+         [](Collider2D& c) { c.offset = {2.0f, 0.0f}; }, {1.5f, -0.5f, 1.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhysicsFixture w;
+        Collider2D& collider = c.add(w.object("Thing", {0.0f, 0.0f}));
+        w.steps(1);
+        const Rect before = collider.bounds();
+        c.write(collider);
+        w.steps(1);
+        const Rect after = collider.bounds();
+        EXPECT_FALSE(std::fabs(after.width - before.width) < 1e-4f && std::fabs(after.x - before.x) < 1e-4f);
+        EXPECT_NEAR(after.x, c.expected.x, 1e-4f);
+        EXPECT_NEAR(after.y, c.expected.y, 1e-4f);
+        EXPECT_NEAR(after.width, c.expected.width, 1e-4f);
+        EXPECT_NEAR(after.height, c.expected.height, 1e-4f);
+    }
+}
+
 class ScaledShapes : public ::testing::Test, protected PhysicsFixture {};
 
 TEST_F(ScaledShapes, CollidersFollowTheLossyScaleAndNegativeScaleMirrors) {

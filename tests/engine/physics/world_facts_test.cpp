@@ -183,6 +183,38 @@ const WorldCase kCases[] = {
          w.steps(1);
          EXPECT_EQ(log.count("trigger exit Ground"), 1);
      }},
+    {"PlatformMovingIntoStillTriggersReportsEnterAndExit",
+     [](PhysicsFixture& w) {
+         // A kinematic platform (not a trigger) against triggers that are not dynamic: one
+         // that never moves, one moved by a script while apart and then reached, and one
+         // created on the way.
+         BoxCollider2D& coin = w.ground("Coin", {0.0f, 0.0f}, {0.5f, 0.5f});
+         coin.isTrigger = true;
+         Rigidbody2D& zone = w.box("Zone", {0.0f, 30.0f}, {1.0f, 1.0f}, RigidbodyType2D::Kinematic);
+         zone.getComponent<BoxCollider2D>()->isTrigger = true;
+         Rigidbody2D& platform = w.box("Platform", {-5.0f, 0.0f}, {1.0f, 1.0f}, RigidbodyType2D::Kinematic);
+         ContactLog& log = w.log(platform.gameObject());
+         ContactLog& coinLog = w.log(coin.gameObject());
+         platform.setVelocity({10.0f, 0.0f});
+         w.steps(40);  // passes over the coin
+         EXPECT_EQ(log.count("trigger enter Coin"), 1);
+         EXPECT_EQ(log.count("trigger exit Coin"), 1);
+         EXPECT_EQ(coinLog.count("trigger enter Platform"), 1);
+         EXPECT_EQ(coinLog.count("trigger exit Platform"), 1);
+
+         zone.transform().setPosition({6.0f, 0.0f, 0.0f});  // ahead, not yet touching
+         w.steps(1);
+         EXPECT_EQ(log.count("trigger enter Zone"), 0);
+         w.steps(12);
+         EXPECT_EQ(log.count("trigger enter Zone"), 1);
+
+         BoxCollider2D& late = w.ground("Late", {12.0f, 0.0f}, {0.5f, 0.5f});
+         late.isTrigger = true;
+         w.steps(40);
+         EXPECT_EQ(log.count("trigger exit Zone"), 1);
+         EXPECT_EQ(log.count("trigger enter Late"), 1);
+         EXPECT_EQ(log.count("trigger exit Late"), 1);
+     }},
     {"BodilessSensorMovedByScriptReportsStaticAndSensorContacts",
      [](PhysicsFixture& w) {
          w.ground("Wall", {5.0f, 0.0f}, {1.0f, 4.0f});

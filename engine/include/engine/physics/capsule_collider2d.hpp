@@ -8,6 +8,8 @@ namespace engine {
 
 class CapsuleCollider2D final : public Collider2D {
 public:
+    CapsuleCollider2D() : Collider2D(Shape::Capsule) {}
+
     Vec2 size{0.5f, 1.0f};
     CapsuleDirection2D direction = CapsuleDirection2D::Vertical;
 
@@ -21,6 +23,8 @@ public:
     }
 
 protected:
+    friend class PhysicsWorld;  // compares the shape settings on every step, without a virtual call
+
     void buildShapes(detail::ShapeSink& sink) const override;
     bool shapeSettingsChanged() const override {
         return !physics::sameSetting(size, m_appliedSize) || direction != m_appliedDirection;

@@ -7,6 +7,8 @@ namespace engine {
 
 class CircleCollider2D final : public Collider2D {
 public:
+    CircleCollider2D() : Collider2D(Shape::Circle) {}
+
     float radius = 0.5f;
 
     void setRadius(float newRadius) {
@@ -15,6 +17,8 @@ public:
     }
 
 protected:
+    friend class PhysicsWorld;  // compares the shape settings on every step, without a virtual call
+
     void buildShapes(detail::ShapeSink& sink) const override;
     bool shapeSettingsChanged() const override { return !physics::sameSetting(radius, m_appliedRadius); }
     void rememberShapeSettings() override { m_appliedRadius = radius; }

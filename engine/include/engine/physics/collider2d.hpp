@@ -26,9 +26,42 @@ class ShapeSink;
 }
 
 class Collider2D : public Component {
+protected:
+    /// The concrete shapes. The world compares every collider's settings with what it last
+    /// built on every step; knowing the shape lets it do that without a virtual call.
+    enum class Shape : std::uint8_t { Box, Circle, Capsule, Polygon, Edge };
+
+private:
+    friend class PhysicsWorld;
+
+    // The world's bookkeeping, read when shapes are built and contacts collected.
+    PhysicsWorld* m_world = nullptr;
+    Rigidbody2D* m_attached = nullptr;
+    b2Body* m_body = nullptr;     // the body the fixtures live on
+    b2Body* m_ownBody = nullptr;  // a static body of its own when no Rigidbody2D carries it
+    std::vector<b2Fixture*> m_fixtures;
+    Affine2 m_relative;           // collider space -> body space, as built
+    std::size_t m_worldIndex = 0;
+    std::uint32_t m_generation = 0;
+    std::int64_t m_movedStep = -1;
+    std::uint32_t m_triggerSlot = ~std::uint32_t{0};  // its place among the world's still triggers
+    int m_appliedLayer = 0;
+    bool m_pending = false;
+    bool m_inWorld = false;
+    bool m_layerWarned = false;
+
+    // The settings below and what the shapes were last built from are compared on every
+    // step; with a subclass's shape settings (declared right after them) they start a cache
+    // line of their own, so that the check reads one line per collider.
 public:
     /// A trigger (sensor) reports trigger contacts and never pushes anything.
-    bool isTrigger = false;
+    alignas(64) bool isTrigger = false;
+
+private:
+    bool m_appliedTrigger = false;
+    Shape m_shape;
+
+public:
     /// Shape offset in the object's local space (scaled with it).
     Vec2 offset;
     float friction = 0.4f;
@@ -36,14 +69,11 @@ public:
     float bounciness = 0.0f;
 
 private:
-    // What the shapes were last built from, beside the settings (compared every step).
-    bool m_appliedTrigger = false;
     Vec2 m_appliedOffset;
     float m_appliedFriction = 0.4f;
     float m_appliedBounciness = 0.0f;
 
 public:
-    Collider2D() = default;
     /// Copies the settings; the copy gets its own shapes when enabled.
     Collider2D(const Collider2D& other);
     ~Collider2D() override;
@@ -69,6 +99,8 @@ public:
     void onDisable() override;
 
 protected:
+    explicit Collider2D(Shape shape) : m_shape(shape) {}
+
     /// Emits the shape in the collider's local space (before offset and scale are applied by
     /// the sink).
     virtual void buildShapes(detail::ShapeSink& sink) const = 0;
@@ -77,23 +109,6 @@ protected:
     virtual void rememberShapeSettings() = 0;
     /// Subclass setters call this to rebuild the shape at once.
     void shapeChanged();
-
-private:
-    friend class PhysicsWorld;
-
-    PhysicsWorld* m_world = nullptr;
-    Rigidbody2D* m_attached = nullptr;
-    b2Body* m_body = nullptr;     // the body the fixtures live on
-    b2Body* m_ownBody = nullptr;  // a static body of its own when no Rigidbody2D carries it
-    std::vector<b2Fixture*> m_fixtures;
-    Affine2 m_relative;           // collider space -> body space, as built
-    std::size_t m_worldIndex = 0;
-    std::uint32_t m_generation = 0;
-    std::int64_t m_movedStep = -1;
-    int m_appliedLayer = 0;
-    bool m_pending = false;
-    bool m_inWorld = false;
-    bool m_layerWarned = false;
 };
 
 }  // namespace engine

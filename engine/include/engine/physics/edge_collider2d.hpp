@@ -9,6 +9,8 @@ namespace engine {
 
 class EdgeCollider2D final : public Collider2D {
 public:
+    EdgeCollider2D() : Collider2D(Shape::Edge) {}
+
     std::vector<Vec2> points{{-0.5f, 0.0f}, {0.5f, 0.0f}};
 
     void setPoints(std::vector<Vec2> newPoints) {

@@ -9,6 +9,8 @@ namespace engine {
 
 class PolygonCollider2D final : public Collider2D {
 public:
+    PolygonCollider2D() : Collider2D(Shape::Polygon) {}
+
     std::vector<Vec2> points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
 
     void setPoints(std::vector<Vec2> newPoints) {
