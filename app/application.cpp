@@ -90,7 +90,9 @@ int runApplication(const Options& options) {
     sandbox::registerSandboxComponents(engine.registry());
     engine::PhysicsWorld::of(engine);
     engine.addSystem<engine::AnimationSystem>(resources);
-    engine.addSystem<packages::Lives>(*store, engine.wallClock(), engine.monotonicClock());
+    // Virtual clocks restart with every run, so only the machine's clock has a boot to match.
+    engine.addSystem<packages::Lives>(*store, engine.wallClock(), engine.monotonicClock(), packages::LivesSettings{},
+                                      options.headless ? std::string() : packages::Lives::currentBootId());
     engine.addSystem<engine::AudioSystem>(resources.root(), options.headless ? engine::AudioOutput::Silent
                                                                              : engine::AudioOutput::Device);
     auto& renderer = engine.addSystem<engine::RenderSystem>(engine, engine::RenderSettings{resources.pathOf("sprites")});

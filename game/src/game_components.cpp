@@ -20,6 +20,15 @@
 #include "game/mechanisms/pickups_and_doors.hpp"
 #include "game/mechanisms/plates_and_gates.hpp"
 #include "game/mechanisms/slope.hpp"
+#include "game/meta/android_back_button.hpp"
+#include "game/meta/daily_panel.hpp"
+#include "game/meta/gift_boxes.hpp"
+#include "game/meta/home_screen.hpp"
+#include "game/meta/next_level_play.hpp"
+#include "game/meta/setting_start_game.hpp"
+#include "game/meta/splash_control.hpp"
+#include "game/meta/splash_controller.hpp"
+#include "game/meta/stamina_display.hpp"
 #include "game/meta/home_placeholder.hpp"
 #include "game/meta/random_tip.hpp"
 #include "game/meta/scene_timers.hpp"
@@ -61,6 +70,15 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerMovers(registry);
     registerSessionWidgets(registry);
     registerUiManager(registry);
+    registerSplashControl(registry);
+    registerSplashController(registry);
+    registerHomeScreen(registry);
+    registerSettingStartGame(registry);
+    registerAndroidBackButton(registry);
+    registerDailyPanel(registry);
+    registerGiftBoxes(registry);
+    registerStaminaDisplay(registry);
+    registerNextLevelPlay(registry);
     registerFocusRing(registry);
     registerPageFocus(registry);
     registerLoadingSceneManager(registry);

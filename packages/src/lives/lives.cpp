@@ -8,8 +8,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <climits>
 #include <cmath>
+#include <fstream>
 
 namespace packages {
 namespace {
@@ -22,8 +25,8 @@ bool validMinutes(double minutes) { return std::isfinite(minutes) && minutes > 0
 }  // namespace
 
 Lives::Lives(engine::KeyValueStore& store, const engine::WallClock& wall, const engine::MonotonicClock& monotonic,
-             LivesSettings settings)
-    : m_store(&store), m_wall(&wall), m_monotonic(&monotonic), m_settings(kDefaults) {
+             LivesSettings settings, std::string bootId)
+    : m_store(&store), m_wall(&wall), m_monotonic(&monotonic), m_settings(kDefaults), m_bootId(std::move(bootId)) {
     if (validMax(settings.maxLives)) m_settings.maxLives = settings.maxLives;
     else engine::log::warn("Lives: maximum {} refused; using {}", settings.maxLives, m_settings.maxLives);
     if (validMinutes(settings.minutesPerLife)) m_settings.minutesPerLife = settings.minutesPerLife;
@@ -75,9 +78,12 @@ void Lives::load() {
     }
     m_creditedUntil = *until;
 
-    // Closed time cannot be measured by the monotonic clock; only the wall clock tells, and
-    // a clock behind the saved moment gives nothing.
-    const double closedSeconds = std::max(0.0, (now - m_creditedUntil).totalSeconds());
+    // Closed time is measured by the wall clock, never below zero; within the same boot the
+    // monotonic clock caps it at the time that really passed.
+    const double wallSeconds = (now - m_creditedUntil).totalSeconds();
+    const std::optional<double> bootSeconds = savedBootSeconds();
+    const double closedSeconds = bootSeconds ? engine::creditedElapsedSeconds(m_lastMonotonic - *bootSeconds, wallSeconds)
+                                             : std::max(0.0, wallSeconds);
     m_creditedUntil = std::max(m_creditedUntil, now);
     credit(closedSeconds);
     write(false);
@@ -127,6 +133,8 @@ void Lives::write(bool flush) {
     m_store->setFloat(keys::kRefillSeconds, static_cast<float>(m_refillSeconds));
     m_store->setString(keys::kCreditedUntil, m_creditedUntil.toText());
     m_store->setFloat(keys::kUnlimitedSeconds, static_cast<float>(m_unlimitedSeconds));
+    m_store->setString(keys::kBootId, m_bootId);
+    m_store->setString(keys::kBootSeconds, fmt::format("{:.6f}", m_lastMonotonic));
     if (flush) m_store->flush();
 }
 
@@ -226,6 +234,28 @@ void Lives::setMinutesPerLife(double minutes) {
 void Lives::save() {
     refresh();
     write(false);
+}
+
+std::optional<double> Lives::savedBootSeconds() const {
+    namespace keys = lives_keys;
+    if (m_bootId.empty() || m_store->getString(keys::kBootId) != m_bootId) return std::nullopt;
+    const std::string text = m_store->getString(keys::kBootSeconds);
+    double seconds = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    // An unreadable reading, or one ahead of the clock now, cannot be from this boot's clock.
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) || seconds > m_lastMonotonic) {
+        engine::log::warn("Lives: saved boot clock '{}' unusable; counting closed time by the wall clock", text);
+        return std::nullopt;
+    }
+    return seconds;
+}
+
+std::string Lives::currentBootId() {
+    std::ifstream file("/proc/sys/kernel/random/boot_id");
+    std::string id;
+    if (!std::getline(file, id)) return {};
+    while (!id.empty() && std::isspace(static_cast<unsigned char>(id.back()))) id.pop_back();
+    return id;
 }
 
 void Lives::afterUpdate(engine::Engine& /*engine*/) { refresh(); }

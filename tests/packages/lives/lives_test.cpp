@@ -120,6 +120,64 @@ TEST(Lives, StaminaStoreEdgeCases) {
     }
 }
 
+// Closed and opened again in the same boot of the machine, the monotonic clock (time since
+// boot, through sleep) still tells how much time passed: a clock moved by hand while the game
+// was closed gains nothing. After a reboot that clock starts again, and only the wall clock
+// is left.
+TEST(Lives, TheBootClockCapsClosedTime) {
+    struct Case {
+        const char* name;
+        double realClosed;         // seconds that really passed while closed
+        double wallJump;           // the clock moved by hand while closed
+        const char* bootAfter;     // the boot id at the next start
+        double monotonicAfter;     // the monotonic reading at the next start (a reboot restarts it)
+        int count;
+    };
+    const Case cases[] = {
+        {"an hour closed refills two", kHour, 0, "boot-1", -1, 4},
+        {"a clock set forward gives nothing", 0, 5 * kHour, "boot-1", -1, 2},
+        {"a clock set forward gives only the hour that passed", kHour, 5 * kHour, "boot-1", -1, 4},
+        {"a clock set back gives nothing, never less", 10 * kMinute, -kDay, "boot-1", -1, 2},
+        {"after a reboot only the wall clock tells", 0, kHour, "boot-2", 20.0, 4},
+        {"without a boot id only the wall clock tells", 0, kHour, "", -1, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::openInMemory();
+        engine::ManualWallClock wall{engine::DateTime(2026, 3, 1, 12, 0, 0)};
+        engine::ManualMonotonicClock monotonic{5000.0};
+        {
+            Lives lives(*store, wall, monotonic, {}, "boot-1");
+            ASSERT_TRUE(lives.consume(3));
+        }
+        wall.advanceSeconds(c.realClosed + c.wallJump);
+        monotonic.advance(c.realClosed);
+        engine::ManualMonotonicClock rebooted{c.monotonicAfter};
+        const engine::MonotonicClock& clock = c.monotonicAfter < 0 ? static_cast<const engine::MonotonicClock&>(monotonic) : rebooted;
+        Lives again(*store, wall, clock, {}, c.bootAfter);
+        EXPECT_EQ(again.count(), c.count);
+    }
+}
+
+TEST(Lives, AnUnusableBootClockFallsBackToTheWallClock) {
+    for (const char* saved : {"soon", "99999999.0", "nan"}) {
+        SCOPED_TRACE(saved);
+        std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::openInMemory();
+        engine::ManualWallClock wall{engine::DateTime(2026, 3, 1, 12, 0, 0)};
+        engine::ManualMonotonicClock monotonic{5000.0};
+        {
+            Lives lives(*store, wall, monotonic, {}, "boot-1");
+            ASSERT_TRUE(lives.consume(3));
+        }
+        store->setString(lives_keys::kBootSeconds, saved);
+        wall.advanceSeconds(kHour);
+        engine::LogCapture capture;
+        Lives again(*store, wall, monotonic, {}, "boot-1");
+        EXPECT_EQ(again.count(), 4);
+        EXPECT_TRUE(capture.contains("boot clock", engine::LogLevel::Warning));
+    }
+}
+
 TEST(Lives, ConsumeAndGiveAreFlushedAndTheNoticeFollowsFullStamina) {
     LivesFixture f;
     f.wall.setUtcOffsetMinutes(8 * 60);

@@ -8,8 +8,12 @@
 //  - While the game runs, time is credited as min(monotonic delta, max(0, wall delta)):
 //    moving the device clock either way gives nothing.
 //  - At start (construction), the wall-clock time since the saved "credited until" moment
-//    is credited, never less than zero. There is no trusted clock across a restart, so a
-//    clock set forward while the game was closed does count; a clock set back credits
+//    is credited, never less than zero. When the game was closed and opened again in the
+//    same boot of the machine (the boot id given to the constructor matches the saved one),
+//    the monotonic clock, which counts since boot and through sleep, still tells how much
+//    time really passed, and the same min() rule applies: a clock set forward while the
+//    game was closed gives nothing. Across a reboot (or without a boot id) there is no
+//    trusted clock, so a clock set forward does count there. A clock set back credits
 //    nothing until it passes the saved moment again, and that moment never moves back, so
 //    setting the clock back and then forward again gains nothing either.
 //  - The unlimited period runs down by the same credited time.
@@ -39,9 +43,15 @@ public:
     using NotificationHook = std::function<void(std::optional<engine::DateTime> fullAtLocal)>;
 
     /// Loads the saved state and credits the time since it was saved. A first run starts
-    /// full. The store and the clocks must outlive this object.
+    /// full. The store and the clocks must outlive this object. `bootId` names the boot of
+    /// the machine the monotonic clock counts from (see currentBootId); leave it empty when
+    /// the monotonic clock is not the machine's (virtual clocks).
     Lives(engine::KeyValueStore& store, const engine::WallClock& wall, const engine::MonotonicClock& monotonic,
-          LivesSettings settings = {});
+          LivesSettings settings = {}, std::string bootId = {});
+
+    /// This boot of the machine as the system names it (Linux: the kernel's boot id); empty
+    /// when the system does not tell.
+    static std::string currentBootId();
 
     /// The instance installed in the engine, or null.
     static Lives* find(engine::Engine& engine) { return engine.system<Lives>(); }
@@ -94,12 +104,15 @@ private:
     bool settle();
     void write(bool flush);
     void notifyFullAt();
+    /// The monotonic reading saved with "credited until" when it was saved in this boot.
+    std::optional<double> savedBootSeconds() const;
 
     engine::KeyValueStore* m_store;
     const engine::WallClock* m_wall;
     const engine::MonotonicClock* m_monotonic;
     LivesSettings m_settings;
     NotificationHook m_hook;
+    std::string m_bootId;
 
     int m_count = 0;
     double m_refillSeconds = 0.0;

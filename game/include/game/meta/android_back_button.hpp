@@ -1,0 +1,26 @@
+#pragma once
+// Puts the device back key (Escape, a pad's Back or Start) on a button: in every frame in
+// which the key goes down, the button on the same object is clicked, as if the player had
+// tapped it. A button that cannot be tapped (not interactable) is not clicked either.
+#include "engine/core/component.hpp"
+#include "engine/core/object.hpp"
+
+namespace engine {
+class Button;
+class ComponentRegistry;
+}  // namespace engine
+
+namespace game {
+
+class AndroidBackButton : public engine::Component {
+public:
+    void awake() override;
+    void update() override;
+
+private:
+    engine::Ref<engine::Button> m_button;
+};
+
+void registerAndroidBackButton(engine::ComponentRegistry& registry);
+
+}  // namespace game

@@ -1,0 +1,79 @@
+#pragma once
+// The home screen (registered as "buttonStartGame"): set up when it starts, and the handlers
+// of its buttons, which switch pages, play the click and make the home screen's ad requests.
+//
+// Start runs every step even when one of them fails (a missing object, a bad saved date):
+// each is logged and the next goes on, so the time scale is always back at 1 afterwards.
+// The first start ever opens the sign-in calendar after a second and remembers that it has.
+#include "game/core/scene_singleton.hpp"
+#include "game/meta/home_keys.hpp"
+
+#include "engine/core/date_time.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/routine.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+class ComponentRegistry;
+class GameObject;
+}  // namespace engine
+
+namespace game {
+
+class HomeScreen : public SceneSingleton<HomeScreen> {
+public:
+    static constexpr double kCalendarDelaySeconds = 1.0;
+
+    // Scene settings.
+    engine::Ref<engine::GameObject> snow;           // snowfall, shown when the remote settings ask for it
+    engine::Ref<engine::GameObject> dayAwardPanel;  // the sign-in calendar
+
+    /// The key of the first-launch flag.
+    const std::string isFirstGame{home_keys::kFirstGame};
+    /// Local time when the screen started.
+    engine::DateTime today;
+    /// The last sign-in claim as read when the screen started; the smallest date when none.
+    engine::DateTime dayGetAwardTimesDay;
+
+    void start() override;
+
+    // Button handlers.
+    void btnPlay();
+    void noThank();
+    void btnBack();
+    void onPressTimeRewardBtn();
+    void onCloseSelectLevel();
+    void onBackToHome();
+    void shop();
+    void onPressSettingButton();
+    void onClosePopup();
+    void onCloseReadyPanel();
+    void xQuitGame();
+    /// Ends the app at once.
+    void quitGame();
+    /// The host's exit flow (its exit dialog where there is a host).
+    void exitGame();
+    void rate() {}
+    void showDayAward();
+    void hideDayAward();
+
+    /// True once the first-launch calendar routine has been started by this screen.
+    bool calendarScheduled() const { return static_cast<bool>(m_calendar); }
+
+private:
+    engine::Routine openCalendarLater();
+    template <typename Step>
+    void runStep(std::string_view what, Step&& step);
+    void showPage(std::string_view page);
+    void showPreviousPage();
+    static void click();
+    static void requestInterstitial();
+
+    engine::RoutineHandle m_calendar;
+};
+
+void registerHomeScreen(engine::ComponentRegistry& registry);
+
+}  // namespace game

@@ -1,0 +1,31 @@
+#include "game/meta/android_back_button.hpp"
+
+#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/input/input.hpp"
+#include "engine/ui/button.hpp"
+
+namespace game {
+
+void AndroidBackButton::awake() {
+    m_button = getComponent<engine::Button>();
+    if (!m_button) engine::log::warn("AndroidBackButton on '{}': no button on the object; the back key does nothing here", gameObject().name());
+}
+
+void AndroidBackButton::update() {
+    const engine::Input* input = engine().system<engine::Input>();
+    if (!input || !input->backKeyDown() || !m_button) return;
+    if (!m_button->isInteractable()) {
+        engine::log::info("Back key: '{}' cannot be pressed now", gameObject().name());
+        return;
+    }
+    engine::log::info("Back key: clicking '{}'", gameObject().name());
+    m_button->onClick.invoke();
+}
+
+void registerAndroidBackButton(engine::ComponentRegistry& registry) {
+    registry.add<AndroidBackButton>("AndroidBackButton");
+}
+
+}  // namespace game

@@ -1,0 +1,149 @@
+#include "game/meta/home_screen.hpp"
+
+#include "game/core/audio_manager.hpp"
+#include "game/core/ui_manager.hpp"
+#include "game/meta/saved_date.hpp"
+#include "game/services/ad_requests.hpp"
+#include "game/services/remote_settings.hpp"
+
+#include "engine/core/engine.hpp"
+#include "engine/core/field_codec.hpp"
+#include "engine/core/log.hpp"
+#include "engine/input/input.hpp"
+#include "engine/store/key_value_store.hpp"
+
+#include <exception>
+
+namespace game {
+
+template <typename Step>
+void HomeScreen::runStep(std::string_view what, Step&& step) {
+    try {
+        step();
+    } catch (const std::exception& failure) {
+        engine::log::error("Home screen: {} failed: {}; going on", what, failure.what());
+    } catch (...) {
+        engine::log::error("Home screen: {} failed; going on", what);
+    }
+}
+
+void HomeScreen::start() {
+    engine::KeyValueStore& store = engine().store();
+    runStep("the first launch", [&] {
+        if (store.getInt(isFirstGame, 0) != 0) return;
+        m_calendar = startRoutine(openCalendarLater());
+        adRequests().closeBanner(ad_positions::kBanner1);
+        store.setInt(isFirstGame, 1);
+    });
+    runStep("reading the clock", [&] { today = engine().wallClock().nowLocal(); });
+    runStep("reading the last sign-in", [&] {
+        dayGetAwardTimesDay = readSavedDateOrMin(store, home_keys::kDayGetAwardTimesDay);
+    });
+    runStep("the snowfall", [&] {
+        if (!snow) return;
+        const RemoteSettings* settings = RemoteSettings::tryInstance();
+        snow->setActive(settings != nullptr && settings->apiInfor.snowFall);
+    });
+    engine().time().setTimeScale(1.0f);
+    engine::log::info("Home screen: started");
+}
+
+engine::Routine HomeScreen::openCalendarLater() {
+    co_await engine::waitSeconds(kCalendarDelaySeconds);
+    showDayAward();
+}
+
+void HomeScreen::click() {
+    if (AudioManager* audio = AudioManager::tryInstance()) audio->shot("Click");
+}
+
+void HomeScreen::requestInterstitial() {
+    adRequests().requestNativeInterstitialAd({});
+}
+
+void HomeScreen::showPage(std::string_view page) {
+    if (UIManager* pages = UIManager::tryInstance()) pages->showPage(std::string(page));
+    else engine::log::warn("Home screen: no page switcher for '{}'", page);
+}
+
+void HomeScreen::showPreviousPage() {
+    if (UIManager* pages = UIManager::tryInstance()) pages->showPreviousPage();
+}
+
+void HomeScreen::btnPlay() { click(); }
+void HomeScreen::noThank() { click(); }
+void HomeScreen::btnBack() { click(); }
+
+void HomeScreen::onPressTimeRewardBtn() { showPage(home_pages::kTimeRewardPage); }
+
+void HomeScreen::onCloseSelectLevel() { showPage(home_pages::kHomePage); }
+
+void HomeScreen::onBackToHome() {
+    requestInterstitial();
+    showPage(home_pages::kHomePage);
+}
+
+void HomeScreen::shop() {
+    click();
+    requestInterstitial();
+    showPage(home_pages::kShopPage);
+}
+
+void HomeScreen::onPressSettingButton() {
+    requestInterstitial();
+    showPage(home_pages::kSettingPage);
+}
+
+void HomeScreen::onClosePopup() {
+    adRequests().closePatchAd(ad_positions::kPatch2);
+    adRequests().showBanner(ad_positions::kBanner1);
+    showPreviousPage();
+}
+
+void HomeScreen::onCloseReadyPanel() { showPreviousPage(); }
+
+void HomeScreen::xQuitGame() {
+    click();
+    showPreviousPage();
+}
+
+void HomeScreen::quitGame() {
+    click();
+    engine::log::info("Home screen: the player quits");
+    if (auto* input = engine().system<engine::Input>()) input->requestQuit();
+}
+
+void HomeScreen::exitGame() { adRequests().quit(); }
+
+void HomeScreen::showDayAward() {
+    if (dayAwardPanel) dayAwardPanel->setActive(true);
+    else engine::log::info("Home screen: no sign-in calendar in this scene");
+}
+
+void HomeScreen::hideDayAward() {
+    if (dayAwardPanel) dayAwardPanel->setActive(false);
+}
+
+void registerHomeScreen(engine::ComponentRegistry& registry) {
+    registry.add<HomeScreen>("buttonStartGame")
+        .field("snow", &HomeScreen::snow)
+        .field("dayAwardPanel", &HomeScreen::dayAwardPanel)
+        .operation("btnPlay", &HomeScreen::btnPlay)
+        .operation("noThank", &HomeScreen::noThank)
+        .operation("btnBack", &HomeScreen::btnBack)
+        .operation("OnPressTimeRewardBtn", &HomeScreen::onPressTimeRewardBtn)
+        .operation("OnCloseSelectLevel", &HomeScreen::onCloseSelectLevel)
+        .operation("OnBackToHome", &HomeScreen::onBackToHome)
+        .operation("Shop", &HomeScreen::shop)
+        .operation("OnPressSettingButton", &HomeScreen::onPressSettingButton)
+        .operation("OnClosePopup", &HomeScreen::onClosePopup)
+        .operation("OnCloseReadyPanel", &HomeScreen::onCloseReadyPanel)
+        .operation("Xquitgame", &HomeScreen::xQuitGame)
+        .operation("quitGame", &HomeScreen::quitGame)
+        .operation("ExitGame", &HomeScreen::exitGame)
+        .operation("Rate", &HomeScreen::rate)
+        .operation("ShowDayAward", &HomeScreen::showDayAward)
+        .operation("HideDayAward", &HomeScreen::hideDayAward);
+}
+
+}  // namespace game
