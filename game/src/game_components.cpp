@@ -33,6 +33,7 @@
 #include "game/meta/random_tip.hpp"
 #include "game/meta/scene_timers.hpp"
 #include "game/meta/text_data.hpp"
+#include "game/meta/world_map_components.hpp"
 #include "game/services/ads_demo.hpp"
 #include "game/services/ads_manager.hpp"
 #include "game/services/cross_promotion.hpp"
@@ -86,6 +87,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerRandomTip(registry);
     registerHomePlaceholder(registry);
     registerSceneTimers(registry);
+    registerWorldMapComponents(registry);
     registry.add<KeepAcrossScenes>("KeepAcrossScenes");
     // Input widgets update before the session manager reads them.
     registry.add<SwapButton>("SwapButton").order(-100).operation("Press", &SwapButton::press).operation("Release", &SwapButton::release);

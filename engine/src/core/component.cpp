@@ -5,7 +5,7 @@
 
 namespace engine {
 
-Component::Component(const Component& other) : Object(other), m_enabled(other.m_enabled) {}
+Component::Component(const Component& other) : Object(other), m_enabled(other.m_enabled), m_roles(other.m_roles) {}
 
 Component::~Component() = default;
 

@@ -202,7 +202,12 @@ void Engine::runStarts() {
             m_startPending[i] = nullptr;
             continue;
         }
-        if (!component->isActiveAndEnabled()) continue;
+        if (!component->isActiveAndEnabled()) {
+            // Hidden pages hold many such components: they wait off the list until enabled.
+            component->m_startParked = true;
+            m_startPending[i] = nullptr;
+            continue;
+        }
         component->m_started = true;
         m_startPending[i] = nullptr;
         callGuarded(*component, "Start", [component] { component->start(); });
@@ -255,6 +260,10 @@ void Engine::syncEnabled(Component& component) {
                   !component.m_destroyRequested;
     if (wanted && !component.m_enableCalled) {
         component.m_enableCalled = true;
+        if (component.m_startParked && !component.m_started) {
+            component.m_startParked = false;
+            m_startPending.push_back(&component);
+        }
         callGuarded(component, "OnEnable", [&component] { component.onEnable(); });
     } else if (!wanted && component.m_enableCalled) {
         component.m_enableCalled = false;

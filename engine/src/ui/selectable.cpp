@@ -28,8 +28,9 @@ bool Selectable::isInteractable() const {
     if (!interactable) return false;
     for (const GameObject* walk = &gameObject(); walk; walk = walk->parent()) {
         for (const auto& component : walk->components()) {
-            const auto* group = dynamic_cast<const FadingGroup*>(component.get());
-            if (group && group->enabled() && !group->allowsInteraction()) return false;
+            if (!component->hasRole(Component::kRoleFadingGroup)) continue;
+            const auto* group = static_cast<const FadingGroup*>(component.get());
+            if (group->enabled() && !group->allowsInteraction()) return false;
         }
     }
     return true;
@@ -62,7 +63,10 @@ Color Selectable::stateColor() const {
 
 Graphic* Selectable::graphic() const {
     if (Graphic* target = targetGraphic.get()) return target;
-    return getComponent<Graphic>();
+    for (const auto& component : gameObject().components()) {
+        if (component->hasRole(Component::kRoleGraphic)) return static_cast<Graphic*>(component.get());
+    }
+    return nullptr;
 }
 
 void Selectable::refreshVisuals() {

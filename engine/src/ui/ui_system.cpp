@@ -188,18 +188,27 @@ void UiSystem::refreshWidgets() {
 void UiSystem::visit(Walk& state, GameObject& object, const WalkFrame& parent, const Canvas* root) {
     if (!object.activeInHierarchy()) return;
     WalkFrame frame = parent;
-    const Canvas* canvas = root ? root : object.getComponent<Canvas>();
+    const Canvas* canvas = root;
+    if (canvas == nullptr) {
+        for (const auto& component : object.components()) {
+            if (component->hasRole(Component::kRoleCanvas)) {
+                canvas = static_cast<const Canvas*>(component.get());
+                break;
+            }
+        }
+    }
     frame.placement = canvas && canvas->enabled() ? canvas->rootPlacement() : placeChild(object, parent.placement);
 
     const RectMask* mask = nullptr;
     for (const auto& component : object.components()) {
         Component* item = component.get();
         if (!item->enabled()) continue;
-        if (const auto* group = dynamic_cast<const FadingGroup*>(item)) {
+        if (item->hasRole(Component::kRoleFadingGroup)) {
+            const auto* group = static_cast<const FadingGroup*>(item);
             frame.alpha *= std::isfinite(group->alpha) ? std::clamp(group->alpha, 0.0f, 1.0f) : 1.0f;
             frame.blocks = frame.blocks && group->blocksRaycasts;
-        } else if (const auto* clip = dynamic_cast<const RectMask*>(item)) {
-            mask = clip;
+        } else if (item->hasRole(Component::kRoleRectMask)) {
+            mask = static_cast<const RectMask*>(item);
         }
     }
     // A hidden subtree is neither drawn nor hit.
@@ -216,8 +225,10 @@ void UiSystem::visit(Walk& state, GameObject& object, const WalkFrame& parent, c
     const float outerScale = state.draw ? state.draw->canvasScale : 1.0f;
     if (state.draw && canvas && canvas->enabled()) state.draw->canvasScale = frame.placement.scale.x;
     for (std::size_t i = 0; i < object.components().size(); ++i) {
-        auto* graphic = dynamic_cast<Graphic*>(object.components()[i].get());
-        if (!graphic || !graphic->enabled() || !graphic->shownByWidget()) continue;
+        Component* item = object.components()[i].get();
+        if (!item->hasRole(Component::kRoleGraphic)) continue;
+        auto* graphic = static_cast<Graphic*>(item);
+        if (!graphic->enabled() || !graphic->shownByWidget()) continue;
         if (state.draw) {
             graphic->draw(*state.draw, frame.placement, frame.alpha);
         } else if (graphic->raycastTarget && frame.blocks) {

@@ -80,8 +80,7 @@ void SoundMaster::soundPlayClip(float delay, const std::string& clip, Callback o
     startRoutine(playRoutine(delay, clip, std::move(onEnded)));
 }
 
-engine::Routine SoundMaster::playRoutine(float delay, std::string clip, Callback onEnded) {
-    engine::Ref<engine::AudioSource> source = effectSource();
+engine::Routine SoundMaster::playAfter(float delay, const std::string& clip, const engine::Ref<engine::AudioSource>& source) {
     for (float waited = 0.0f; waited < delay;) {
         co_await engine::nextFrame();
         waited += engine().time().deltaTime();
@@ -93,6 +92,11 @@ engine::Routine SoundMaster::playRoutine(float delay, std::string clip, Callback
         // is a temporary of a co_await (see routine.hpp).
         co_await engine::waitUntil([&source] { return !source || !source->isPlaying(); });
     }
+}
+
+engine::Routine SoundMaster::playRoutine(float delay, std::string clip, Callback onEnded) {
+    const engine::Ref<engine::AudioSource> source = effectSource();
+    co_await playAfter(delay, clip, source);
     if (onEnded) onEnded();
 }
 
@@ -109,15 +113,7 @@ void SoundMaster::soundPlayClipAtPos(float delay, const std::string& clip, Callb
 }
 
 engine::Routine SoundMaster::positionedRoutine(float delay, std::string clip, Callback onEnded, engine::Ref<engine::AudioSource> source) {
-    for (float waited = 0.0f; waited < delay;) {
-        co_await engine::nextFrame();
-        waited += engine().time().deltaTime();
-    }
-    if (source && !clip.empty()) {
-        source->setClip(clip);
-        source->play();
-        co_await engine::waitUntil([&source] { return !source || !source->isPlaying(); });
-    }
+    co_await playAfter(delay, clip, source);
     std::erase_if(m_positioned, [&source](const engine::Ref<engine::AudioSource>& listed) { return !listed || listed == source; });
     if (source) engine().destroy(&source->gameObject());
     if (onEnded) onEnded();

@@ -9,6 +9,7 @@
 #include "engine/core/routine.hpp"
 
 #include <string>
+#include <cstdint>
 #include <string_view>
 
 namespace engine {
@@ -80,6 +81,14 @@ public:
     bool skipsCollisionStay() const { return m_skipsCollisionStay; }
     virtual void onCollisionExit(const Collision2D& /*collision*/) {}
 
+    /// Roles a per-frame walk asks of components (the UI layout visits every widget every
+    /// frame): set by the classes that play them, so the walk needs no dynamic_cast.
+    enum Role : std::uint8_t { kRoleCanvas = 1, kRoleFadingGroup = 2, kRoleRectMask = 4, kRoleGraphic = 8 };
+    bool hasRole(Role role) const { return (m_roles & role) != 0; }
+
+protected:
+    void addRole(Role role) { m_roles = static_cast<std::uint8_t>(m_roles | role); }
+
 private:
     friend class Engine;
     friend class GameObject;
@@ -90,12 +99,14 @@ private:
     bool m_awoken = false;
     bool m_enableCalled = false;  // onEnable ran without a matching onDisable yet
     bool m_started = false;
+    bool m_startParked = false;  // waiting for its start while inactive, off the per-frame list
     bool m_dead = false;          // being deleted: every engine list drops it
     bool m_skipsUpdate = false;   // set by the base implementations: nothing to call
     bool m_skipsLateUpdate = false;
     bool m_skipsFixedUpdate = false;
     bool m_skipsTriggerStay = false;
     bool m_skipsCollisionStay = false;
+    std::uint8_t m_roles = 0;
 };
 
 }  // namespace engine

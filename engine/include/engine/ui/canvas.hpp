@@ -20,7 +20,7 @@ public:
     Vec2 referenceResolution{1280.0f, 720.0f};
     float matchWidthOrHeight = 0.5f;
 
-    Canvas() = default;
+    Canvas() { addRole(kRoleCanvas); }
     Canvas(const Canvas& other);
     ~Canvas() override;
 

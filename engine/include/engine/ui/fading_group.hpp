@@ -22,7 +22,7 @@ public:
     /// Called once a fade reaches its target.
     std::function<void(float alpha)> onFadeFinished;
 
-    FadingGroup() = default;
+    FadingGroup() { addRole(kRoleFadingGroup); }
     FadingGroup(const FadingGroup& other);
 
     /// Moves the alpha to `target` (0..1) over `duration` seconds (0 or less: at once).

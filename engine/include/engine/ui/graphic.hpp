@@ -16,6 +16,7 @@ struct DrawContext;
 
 class Graphic : public Component, public ColorTarget {
 public:
+    Graphic() { addRole(kRoleGraphic); }
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
     bool raycastTarget = true;
 

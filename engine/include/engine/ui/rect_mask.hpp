@@ -5,6 +5,9 @@
 
 namespace engine {
 
-class RectMask : public Component {};
+class RectMask : public Component {
+public:
+    RectMask() { addRole(kRoleRectMask); }
+};
 
 }  // namespace engine

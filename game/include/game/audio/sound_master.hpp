@@ -79,6 +79,8 @@ public:
     int positionedCount() const { return static_cast<int>(m_positioned.size()); }
 
 private:
+    /// Waits `delay` seconds of game time, plays `clip` on `source` and waits for its end.
+    engine::Routine playAfter(float delay, const std::string& clip, const engine::Ref<engine::AudioSource>& source);
     engine::Routine playRoutine(float delay, std::string clip, Callback onEnded);
     engine::Routine positionedRoutine(float delay, std::string clip, Callback onEnded, engine::Ref<engine::AudioSource> source);
     void applyVolume();
