@@ -99,19 +99,32 @@ TEST_F(ShippedHomeScenes, TheHomeSceneIsCompleteAndEveryButtonWorks) {
     ASSERT_NE(UIManager::tryInstance(), nullptr);
     EXPECT_EQ(UIManager::tryInstance()->currentPage(), "HomePage");
 
-    // Play leaves the scene, so it goes last; the others keep the home screen up.
+    // Every button a player can reach (the level grid's template, which is only copied into
+    // place, stays out): all but the ready panel's Play keep the home screen up and log
+    // nothing amiss.
     std::vector<engine::Ref<engine::Button>> buttons;
-    for (engine::Button* button : engine.findObjectsOfType<engine::Button>(true)) buttons.emplace_back(button);
-    std::stable_partition(buttons.begin(), buttons.end(), [](const engine::Ref<engine::Button>& b) { return b->gameObject().name() != "Play"; });
-    EXPECT_GT(buttons.size(), 20u);
+    engine::Ref<engine::Button> play;
+    for (engine::Button* button : engine.findObjectsOfType<engine::Button>(true)) {
+        if (button->gameObject().name() == "Grid button") continue;
+        if (button->gameObject().name() == "Play") play = button;
+        else buttons.emplace_back(button);
+    }
+    EXPECT_GT(buttons.size(), 90u);  // the home screen's own and the map's seventy levels
     for (const engine::Ref<engine::Button>& button : buttons) {
         ASSERT_TRUE(button);
         SCOPED_TRACE(button->gameObject().name());
-        EXPECT_FALSE(button->onClick.bindings.empty());
+        EXPECT_TRUE(!button->onClick.bindings.empty() || button->onClick.listenerCount() > 0);
         button->onClick.invoke();
         engine.step();
+        ASSERT_EQ(engine.activeScene().name(), "Home");
     }
     expectClean(capture);
+
+    ASSERT_TRUE(play);
+    engine::Input::of(engine).beginFrame();
+    play->onClick.invoke();
+    engine.runFrames(5);
+    EXPECT_NE(engine.activeScene().name(), "Home");
 }
 
 // The back key on the home screen goes through the host's exit flow: one exit dialog, which
