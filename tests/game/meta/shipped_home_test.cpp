@@ -7,6 +7,7 @@
 #include "game/meta/home_screen.hpp"
 #include "game/core/ui_manager.hpp"
 #include "game/services/ads_manager.hpp"
+#include "game/session/game_config.hpp"
 
 #include "packages/host/desktop_host.hpp"
 #include "packages/lives/lives.hpp"
@@ -125,6 +126,33 @@ TEST_F(ShippedHomeScenes, TheHomeSceneIsCompleteAndEveryButtonWorks) {
     play->onClick.invoke();
     engine.runFrames(5);
     EXPECT_NE(engine.activeScene().name(), "Home");
+}
+
+// Starting a level from the map without stamina: the toast, RefillPage over the map, nothing
+// spent and no level; the refill page's close brings the map back.
+TEST_F(ShippedHomeScenes, PlayWithoutStaminaOpensTheRefillPage) {
+    store->setInt(home_keys::kFirstGame, 1);
+    packages::Lives* lives = packages::Lives::find(engine);
+    ASSERT_NE(lives, nullptr);
+    ASSERT_TRUE(lives->consume(lives->count()));
+    GameConfig(*store).setCurrentScene("Forest1");  // the level chosen on the map
+    engine::LogCapture capture;
+    engine.loadScene("Home");
+    engine.runFrames(3);
+    ASSERT_EQ(engine.activeScene().name(), "Home");
+    UIManager* pages = UIManager::tryInstance();
+    ASSERT_NE(pages, nullptr);
+    pages->showPage("ReadyPage", true);
+    engine::GameObject* play = engine.find("Play");
+    ASSERT_NE(play, nullptr);
+    play->getComponent<engine::Button>()->onClick.invoke();
+    engine.runFrames(3);
+    EXPECT_EQ(engine.activeScene().name(), "Home");
+    EXPECT_EQ(pages->currentPage(), "RefillPage");
+    EXPECT_TRUE(capture.contains("你的体力已经用光了"));
+    EXPECT_EQ(lives->count(), 0);
+    DailyPanel::tryInstance()->xOutStamina();
+    EXPECT_EQ(pages->currentPage(), "ReadyPage");
 }
 
 // The back key on the home screen goes through the host's exit flow: one exit dialog, which
