@@ -24,7 +24,6 @@
 #include "game/meta/daily_panel.hpp"
 #include "game/meta/gift_boxes.hpp"
 #include "game/meta/home_screen.hpp"
-#include "game/meta/next_level_play.hpp"
 #include "game/meta/setting_start_game.hpp"
 #include "game/meta/splash_control.hpp"
 #include "game/meta/splash_controller.hpp"
@@ -78,7 +77,6 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerDailyPanel(registry);
     registerGiftBoxes(registry);
     registerStaminaDisplay(registry);
-    registerNextLevelPlay(registry);
     registerFocusRing(registry);
     registerPageFocus(registry);
     registerLoadingSceneManager(registry);

@@ -2,9 +2,11 @@
 
 #include "game/core/audio_manager.hpp"
 #include "game/core/ui_manager.hpp"
+#include "game/meta/map_controller.hpp"
 #include "game/meta/saved_date.hpp"
 #include "game/services/ad_requests.hpp"
 #include "game/services/remote_settings.hpp"
+#include "game/session/game_config.hpp"
 
 #include "engine/core/engine.hpp"
 #include "engine/core/field_codec.hpp"
@@ -25,6 +27,12 @@ void HomeScreen::runStep(std::string_view what, Step&& step) {
     } catch (...) {
         engine::log::error("Home screen: {} failed; going on", what);
     }
+}
+
+void HomeScreen::awake() {
+    SceneSingleton<HomeScreen>::awake();
+    if (destroyRequested()) return;
+    runStep("the map's progress", [&] { MapController::topPassedLevel = GameConfig(engine().store()).levelUnlock(); });
 }
 
 void HomeScreen::start() {

@@ -3,6 +3,7 @@
 #include "game/meta/android_back_button.hpp"
 #include "game/meta/home_keys.hpp"
 #include "game/meta/home_screen.hpp"
+#include "game/meta/map_controller.hpp"
 #include "game/meta/splash_control.hpp"
 #include "game/meta/splash_controller.hpp"
 
@@ -184,6 +185,8 @@ TEST_F(HomeFixture, LaterStartsLeaveTheCalendarClosed) {
 
 TEST_F(HomeFixture, StartRunsToTheEndWhateverItFinds) {
     store->setString(home_keys::kDayGetAwardTimesDay, "31/31/31");
+    GameConfig(*store).setLevelUnlock(12);
+    MapController::topPassedLevel = 0;
     engine.time().setTimeScale(0.0f);
     engine::LogCapture capture;
     build();
@@ -193,6 +196,7 @@ TEST_F(HomeFixture, StartRunsToTheEndWhateverItFinds) {
     EXPECT_FALSE(snow->activeSelf());  // no remote settings: no snowfall
     EXPECT_EQ(engine.time().timeScale(), 1.0f);
     EXPECT_TRUE(capture.contains("Home screen: started"));
+    EXPECT_EQ(MapController::topPassedLevel, 12);
 }
 
 TEST_F(HomeFixture, ButtonsSwitchPages) {

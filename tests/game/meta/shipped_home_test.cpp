@@ -7,6 +7,7 @@
 #include "game/meta/home_screen.hpp"
 #include "game/core/ui_manager.hpp"
 #include "game/services/ads_manager.hpp"
+#include "game/session/game_config.hpp"
 
 #include "packages/host/desktop_host.hpp"
 #include "packages/lives/lives.hpp"
@@ -99,19 +100,59 @@ TEST_F(ShippedHomeScenes, TheHomeSceneIsCompleteAndEveryButtonWorks) {
     ASSERT_NE(UIManager::tryInstance(), nullptr);
     EXPECT_EQ(UIManager::tryInstance()->currentPage(), "HomePage");
 
-    // Play leaves the scene, so it goes last; the others keep the home screen up.
+    // Every button a player can reach (the level grid's template, which is only copied into
+    // place, stays out): all but the ready panel's Play keep the home screen up and log
+    // nothing amiss.
     std::vector<engine::Ref<engine::Button>> buttons;
-    for (engine::Button* button : engine.findObjectsOfType<engine::Button>(true)) buttons.emplace_back(button);
-    std::stable_partition(buttons.begin(), buttons.end(), [](const engine::Ref<engine::Button>& b) { return b->gameObject().name() != "Play"; });
-    EXPECT_GT(buttons.size(), 20u);
+    engine::Ref<engine::Button> play;
+    for (engine::Button* button : engine.findObjectsOfType<engine::Button>(true)) {
+        if (button->gameObject().name() == "Grid button") continue;
+        if (button->gameObject().name() == "Play") play = button;
+        else buttons.emplace_back(button);
+    }
+    EXPECT_GT(buttons.size(), 90u);  // the home screen's own and the map's seventy levels
     for (const engine::Ref<engine::Button>& button : buttons) {
         ASSERT_TRUE(button);
         SCOPED_TRACE(button->gameObject().name());
-        EXPECT_FALSE(button->onClick.bindings.empty());
+        EXPECT_TRUE(!button->onClick.bindings.empty() || button->onClick.listenerCount() > 0);
         button->onClick.invoke();
         engine.step();
+        ASSERT_EQ(engine.activeScene().name(), "Home");
     }
     expectClean(capture);
+
+    ASSERT_TRUE(play);
+    engine::Input::of(engine).beginFrame();
+    play->onClick.invoke();
+    engine.runFrames(5);
+    EXPECT_NE(engine.activeScene().name(), "Home");
+}
+
+// Starting a level from the map without stamina: the toast, RefillPage over the map, nothing
+// spent and no level; the refill page's close brings the map back.
+TEST_F(ShippedHomeScenes, PlayWithoutStaminaOpensTheRefillPage) {
+    store->setInt(home_keys::kFirstGame, 1);
+    packages::Lives* lives = packages::Lives::find(engine);
+    ASSERT_NE(lives, nullptr);
+    ASSERT_TRUE(lives->consume(lives->count()));
+    GameConfig(*store).setCurrentScene("Forest1");  // the level chosen on the map
+    engine::LogCapture capture;
+    engine.loadScene("Home");
+    engine.runFrames(3);
+    ASSERT_EQ(engine.activeScene().name(), "Home");
+    UIManager* pages = UIManager::tryInstance();
+    ASSERT_NE(pages, nullptr);
+    pages->showPage("ReadyPage", true);
+    engine::GameObject* play = engine.find("Play");
+    ASSERT_NE(play, nullptr);
+    play->getComponent<engine::Button>()->onClick.invoke();
+    engine.runFrames(3);
+    EXPECT_EQ(engine.activeScene().name(), "Home");
+    EXPECT_EQ(pages->currentPage(), "RefillPage");
+    EXPECT_TRUE(capture.contains("你的体力已经用光了"));
+    EXPECT_EQ(lives->count(), 0);
+    DailyPanel::tryInstance()->xOutStamina();
+    EXPECT_EQ(pages->currentPage(), "ReadyPage");
 }
 
 // The back key on the home screen goes through the host's exit flow: one exit dialog, which

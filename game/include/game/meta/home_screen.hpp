@@ -5,6 +5,8 @@
 // Start runs every step even when one of them fails (a missing object, a bad saved date):
 // each is logged and the next goes on, so the time scale is always back at 1 afterwards.
 // The first start ever opens the sign-in calendar after a second and remembers that it has.
+// The world map learns the highest passed level in the screen's creation step, before any
+// map builds its buttons.
 #include "game/core/scene_singleton.hpp"
 #include "game/meta/home_keys.hpp"
 
@@ -37,6 +39,8 @@ public:
     /// The last sign-in claim as read when the screen started; the smallest date when none.
     engine::DateTime dayGetAwardTimesDay;
 
+    /// Gives the world map the saved progress before any map builds its buttons.
+    void awake() override;
     void start() override;
 
     // Button handlers.
