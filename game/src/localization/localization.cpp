@@ -8,8 +8,20 @@
 #include <fmt/args.h>
 
 namespace game {
-
 namespace {
+
+// `pattern` with `{0}`-style arguments filled in; a pattern that does not fit them is returned
+// as it is.
+std::string fillPattern(const std::string& pattern, std::string_view key, const std::vector<std::string>& arguments) {
+    fmt::dynamic_format_arg_store<fmt::format_context> store;
+    for (const std::string& argument : arguments) store.push_back(argument);
+    try {
+        return fmt::vformat(pattern, store);
+    } catch (const fmt::format_error& error) {
+        engine::log::warn("Localization: the text of '{}' is not a pattern for {} values ({})", key, arguments.size(), error.what());
+        return pattern;
+    }
+}
 
 constexpr std::string_view kDefaultLanguage = "English";
 constexpr std::string_view kKeyRow = "KEY";
@@ -152,15 +164,7 @@ std::string Localization::get(std::string_view key) {
 }
 
 std::string Localization::format(std::string_view key, const std::vector<std::string>& arguments) {
-    const std::string pattern = get(key);
-    fmt::dynamic_format_arg_store<fmt::format_context> store;
-    for (const std::string& argument : arguments) store.push_back(argument);
-    try {
-        return fmt::vformat(pattern, store);
-    } catch (const fmt::format_error& error) {
-        engine::log::warn("Localization: the text of '{}' is not a pattern for {} values ({})", key, arguments.size(), error.what());
-        return pattern;
-    }
+    return fillPattern(get(key), key, arguments);
 }
 
 bool Localization::exists(std::string_view key) {
@@ -214,6 +218,16 @@ void Localization::notifyListeners() {
         LanguageListener call = found->call;
         call();
     }
+}
+
+std::string translate(std::string_view chinese) {
+    std::string text = Localization::instance().get(chinese);
+    if (text.empty()) text = std::string(chinese);
+    return text;
+}
+
+std::string translateFormat(std::string_view chinese, const std::vector<std::string>& arguments) {
+    return fillPattern(translate(chinese), chinese, arguments);
 }
 
 }  // namespace game

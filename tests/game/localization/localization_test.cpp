@@ -55,6 +55,11 @@ TEST_F(LocalizationTest, LooksUpTheStoredLanguageAndSwitchesColumns) {
     EXPECT_EQ(localization.format("Level", {"7"}), "Level 7");
     EXPECT_EQ(loads["Localization"], 1);  // the table is read once
     EXPECT_EQ(localization.knownLanguages(), (std::vector<std::string>{"Chinese", "English"}));
+    // Texts keyed by their Chinese original fall back to it where the table has nothing.
+    EXPECT_EQ(translate("Play"), "Play");
+    EXPECT_EQ(translate("Only"), "Only");
+    EXPECT_EQ(translateFormat("Level", {"3"}), "Level 3");
+    EXPECT_EQ(translateFormat("Level", {}), "Level {0}");  // a pattern that does not fit is shown as it is
 }
 
 TEST_F(LocalizationTest, DefaultsToEnglishWhenNothingIsStored) {

@@ -88,4 +88,11 @@ private:
     int m_nextListenerId = 1;
 };
 
+/// The selected language's text for a text keyed by its Chinese original, or `chinese` itself
+/// when the table has none. Texts built in code (toasts, counters' words) go through this.
+std::string translate(std::string_view chinese);
+/// As `translate`, then `{0}`-style arguments filled in; a pattern that does not fit them is
+/// shown as it is.
+std::string translateFormat(std::string_view chinese, const std::vector<std::string>& arguments);
+
 }  // namespace game
