@@ -28,6 +28,7 @@
 #include "engine/render/render_system.hpp"
 #include "engine/platform/system_language.hpp"
 #include "engine/store/key_value_store.hpp"
+#include "save_store.hpp"
 #include "packages/camera2d/camera_follower.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "packages/joystick/virtual_joystick.hpp"
@@ -67,15 +68,16 @@ int runApplication(const Options& options) {
                                    : std::string("no asset folder next to the binary or in the source tree"));
     }
     engine::Resources resources(*assetRoot);
+    std::string error;
 
     fs::path dataDir = options.dataDir ? fs::path(*options.dataDir) : engine::KeyValueStore::defaultDirectory();
     if (dataDir.empty()) return fail("no data folder: set XDG_DATA_HOME or HOME, or pass --data-dir");
-    engine::StoreOpenResult opened = engine::KeyValueStore::open(dataDir / engine::kStoreFileName);
-    if (!opened) return fail(opened.error().message);
-    std::unique_ptr<engine::KeyValueStore> store = opened.takeStore();
+    std::unique_ptr<engine::KeyValueStore> store = openSaveStore(dataDir, error);
+    if (!store) return fail(error);
 
     engine::Engine engine(options.seed);
     engine.setStore(store.get());
+    if (!watchSaveStore(engine, *store, options.traceStore, error)) return fail(error);
     engine.setResources(&resources);
     if (options.headless) {
         // Calendar and real time follow the virtual frames, starting from now.
@@ -107,7 +109,6 @@ int runApplication(const Options& options) {
         renderer.requestScreenshot(*options.screenshot, options.screenshotFrame.value_or(*options.frames));
     }
     engine::SceneFileLoader loader(engine, resources);
-    std::string error;
     engine::LevelBuilder levels(engine, loader, engine::addChainColliders);
     if (!loader.addBuildScenes(error, &levels)) return fail(error);
     if (engine.sceneCount() == 0) return fail("scenes/build.json lists no scene");
@@ -232,6 +233,7 @@ int runApplication(const Options& options) {
     if (joystick.isRecording() && !joystick.stopRecording()) status = fail("the input recording is incomplete");
     if (!store->flush()) status = status == 0 ? 1 : status;
     store->checkpoint();
+    store->setFlushObserver({});
     return status;
 }
 

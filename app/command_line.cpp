@@ -75,6 +75,9 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--config-url", options.configUrl,
                    "Fetch the remote settings from this http(s) address (default: none, the game stays offline)")
         ->type_name("URL");
+    cli.add_option("--trace-store", options.traceStore,
+                   "Append a JSON line to FILE before and after every save-store flush (durability checks)")
+        ->type_name("FILE");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

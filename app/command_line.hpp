@@ -29,6 +29,8 @@ struct Options {
     std::optional<std::string> language;
     /// Where the remote settings are fetched from; none: defaults only, no network.
     std::optional<std::string> configUrl;
+    /// File that every save-store flush is reported to (see watchSaveStore).
+    std::optional<std::string> traceStore;
     /// How the simulated host answers ad requests; unset: instant headless, else the stored
     /// mode or fill.
     std::optional<packages::AdsMode> ads;
