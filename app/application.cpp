@@ -13,6 +13,7 @@
 #include "game/session/game_config.hpp"
 #include "game/session/level_names.hpp"
 #include "game/session/level_solver.hpp"
+#include "game/session/monkey_player.hpp"
 #include "game/session/solution_script.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
@@ -209,6 +210,28 @@ int runApplication(const Options& options) {
                       << " frames=" << frame << "\n";
             status = 1;
         }
+    } else if (options.monkey) {
+        game::MonkeyPlayer monkey(engine, solverWorld, joystick, options.seed, sceneName);
+        engine::Input& input = engine::Input::of(engine);
+        input.beginFrame();
+        engine.step();
+        if (engine.activeScene().name() != sceneName) return 2;  // the load error is already logged
+        long long frame = 1;
+        int quits = 0;
+        for (; frame < *options.frames; ++frame) {
+            // Leaving through the exit flow is one more thing a restless player does; play on.
+            if (input.quitRequested()) {
+                ++quits;
+                input.cancelQuit();
+            }
+            input.beginFrame();
+            solverWorld.frame();
+            monkey.update();
+            engine.step();
+        }
+        std::cout << "monkey frames=" << frame << " clicks=" << monkey.clicks() << " keys=" << monkey.keyTaps()
+                  << " swaps=" << monkey.swaps() << " returns=" << monkey.returns() << " quits=" << quits
+                  << " scene=" << engine.activeScene().name() << "\n";
     } else if (options.headless) {
         engine::Input& input = engine::Input::of(engine);
         input.beginFrame();

@@ -12,6 +12,7 @@ namespace app {
 struct Options {
     bool headless = false;
     bool solve = false;
+    bool monkey = false;
     std::optional<std::string> scene;
     std::optional<std::string> level;
     std::optional<long long> frames;

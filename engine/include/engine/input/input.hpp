@@ -67,6 +67,8 @@ public:
     /// no longer hears their releases) and zeroes the sticks, so nothing stays stuck.
     void setFocus(bool focused);
     void requestQuit() { m_quitRequested = true; }
+    /// Withdraws a quit request (robustness runs that play on through every exit).
+    void cancelQuit() { m_quitRequested = false; }
 
     // --- keys -----------------------------------------------------------------------
     bool key(Key key) const { return m_keysHeld.test(index(key)); }
