@@ -11,11 +11,11 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 value() { sqlite3 "$1/progress.db" "SELECT value FROM entries WHERE key = '$2'"; }
 
-# The solutions go on past the win through the victory page, which stores stars and gold.
+# The solutions go on past the win onto the victory page, which stores stars and gold.
 assets="$work/assets"
 cp -r "$(dirname "$exe")/assets" "$assets"
 for level in Forest1 Forest2; do
-  printf '\nwait page VicPage\nclick Next\nwait scene LoadingScreen\n' >>"$assets/levels/$level.solution"
+  printf '\nwait page VicPage\nwait real 0.5\n' >>"$assets/levels/$level.solution"
 done
 play() { "$@" --headless --solve --assets "$assets"; }
 

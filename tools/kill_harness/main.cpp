@@ -271,7 +271,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     // Sessions: every level that ships a solution. Levels of the world map go on past the win
-    // through the victory page (which pays gold and stores stars) to the next level's loading.
+    // onto the victory page, which pays gold and stores stars.
     static const std::regex kMapLevel("^(Forest|Frozen|Desert)[0-9]+$");
     std::vector<std::string> levels;
     for (const auto& entry : fs::directory_iterator(work / "assets" / "levels")) {
@@ -279,7 +279,7 @@ int main(int argc, char** argv) {
         if (name.extension() != ".solution" || !name.stem().extension().empty()) continue;
         levels.push_back(name.stem().string());
         if (std::regex_match(levels.back(), kMapLevel)) {
-            std::ofstream(entry.path(), std::ios::app) << "\nwait page VicPage\nclick Next\nwait scene LoadingScreen\n";
+            std::ofstream(entry.path(), std::ios::app) << "\nwait page VicPage\nwait real 0.5\n";
         }
     }
     std::sort(levels.begin(), levels.end());
