@@ -5,16 +5,7 @@
 # its solution; the victory page; then Next (on into Forest3) or Home. Afterwards the store
 # holds what the road wrote: stamina, progress, level 2's stars and the gold paid for them.
 # Usage: road_test.sh path/to/emberfrost
-set -uo pipefail
-exe="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-value() { sqlite3 "$1/progress.db" "SELECT value FROM entries WHERE key = '$2'"; }
-seed() {  # seed DIR KEY TYPE VALUE: type 1 int
-  sqlite3 "$1/progress.db" "INSERT OR REPLACE INTO entries(key, type, value) VALUES('$2', $3, $4)"
-}
+source "$(dirname "$0")/lib.sh" "$@"
 
 # The first level passed the way a player passes it: Forest1 won by its solution, then Home
 # from the victory page. Home has been seen before, so no sign-in calendar opens over the map.
@@ -80,8 +71,4 @@ check CurrentScene Forest2
 check CurrentLevel 2
 check lives.count "$lives_before"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "road: all checks passed"
+finish "road"

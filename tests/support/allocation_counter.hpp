@@ -16,24 +16,20 @@ std::uint64_t allocationCount();
 /// malloc, calloc and realloc calls (operator new's own included).
 std::uint64_t mallocCount();
 
+/// What `count` counted between construction and `count()`.
+template <std::uint64_t (*kCount)()>
+class CountScope {
+public:
+    CountScope() : m_start(kCount()) {}
+    std::uint64_t count() const { return kCount() - m_start; }
+
+private:
+    std::uint64_t m_start;
+};
+
 /// Allocations between construction and `count()`.
-class AllocationScope {
-public:
-    AllocationScope() : m_start(allocationCount()) {}
-    std::uint64_t count() const { return allocationCount() - m_start; }
-
-private:
-    std::uint64_t m_start;
-};
-
+using AllocationScope = CountScope<allocationCount>;
 /// malloc calls between construction and `count()`.
-class MallocScope {
-public:
-    MallocScope() : m_start(mallocCount()) {}
-    std::uint64_t count() const { return mallocCount() - m_start; }
-
-private:
-    std::uint64_t m_start;
-};
+using MallocScope = CountScope<mallocCount>;
 
 }  // namespace heap
