@@ -45,6 +45,9 @@ road() {
   grep -q "^win stars=3 " <<<"$output" || fail "$name: Forest2 was not won: $output"
   grep -q "Ads: RequestAds ShowWaterFallInterstitialAd" "$work/$name.log" || fail "$name: Play asked for no interstitial"
   grep -q "SceneChanges: leaving for Forest2" "$work/$name.log" || fail "$name: Play did not leave for Forest2"
+  # Full stamina before Play: the one Play spends starts the refill clock before the level.
+  sed '/SceneChanges: leaving for Forest2/q' "$work/$name.log" | grep -q "Lives: full stamina at" ||
+    fail "$name: Play spent no stamina"
   grep -E '^\[error\]' "$work/$name.log" && fail "$name: the run logged errors"
   grep -F "no listener found" "$work/$name.log" && fail "$name: a listener was removed twice"
 
