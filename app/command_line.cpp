@@ -45,7 +45,8 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
     Options options;
     cli.add_flag("--headless", options.headless, "Run without a window or audio, as fast as the CPU allows");
     cli.add_flag("--solve", options.solve,
-                 "Play the level's solution script headless; prints 'win stars=N frames=F', exit 1 without a win");
+                 "Play the level's (or the scene's) solution script headless; prints 'win stars=N frames=F', "
+                 "exit 1 without a win");
     cli.add_flag("--monkey", options.monkey,
                  "Play the level with seeded random input (moves, jumps, swaps, keys, button clicks) for --frames "
                  "frames headless; prints a summary");
@@ -139,8 +140,9 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
             return {std::nullopt, 2};
         }
     }
-    if (options.solve && !options.level) {
-        std::cerr << "emberfrost: --solve needs --level NAME (see --help)\n";
+    // A scene's script starts in the menus and drives them into a level with page commands.
+    if (options.solve && !options.level && !options.scene) {
+        std::cerr << "emberfrost: --solve needs --level NAME or --scene NAME (see --help)\n";
         return {std::nullopt, 2};
     }
     if (options.monkey && (!options.level || options.solve)) {

@@ -28,7 +28,6 @@
 #include "game/meta/splash_control.hpp"
 #include "game/meta/splash_controller.hpp"
 #include "game/meta/stamina_display.hpp"
-#include "game/meta/home_placeholder.hpp"
 #include "game/meta/random_tip.hpp"
 #include "game/meta/scene_timers.hpp"
 #include "game/meta/text_data.hpp"
@@ -83,7 +82,6 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerToastMgr(registry);
     registerTextData(registry);
     registerRandomTip(registry);
-    registerHomePlaceholder(registry);
     registerSceneTimers(registry);
     registerWorldMapComponents(registry);
     registry.add<KeepAcrossScenes>("KeepAcrossScenes");

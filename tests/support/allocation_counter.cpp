@@ -1,10 +1,10 @@
-#include "heap_counter.hpp"
+#include "allocation_counter.hpp"
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
-// Sanitizer runtimes replace operator new to check every block (GCC and clang say so
+// Sanitizer runtimes replace the allocator to check every block (GCC and clang say so
 // differently); those builds keep it.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define EMBERFROST_SANITIZED 1
@@ -16,16 +16,18 @@
 
 #ifdef EMBERFROST_SANITIZED
 
-namespace game::testing {
+namespace heap {
 bool countsAllocations() { return false; }
 std::uint64_t allocationCount() { return 0; }
-}  // namespace game::testing
+std::uint64_t mallocCount() { return 0; }
+}  // namespace heap
 
 #else
 
 namespace {
 
 std::atomic<std::uint64_t> g_allocations{0};
+std::atomic<std::uint64_t> g_mallocs{0};
 
 void* allocate(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
@@ -44,10 +46,34 @@ void* allocateAligned(std::size_t size, std::align_val_t alignment) {
 
 }  // namespace
 
-namespace game::testing {
+namespace heap {
 bool countsAllocations() { return true; }
 std::uint64_t allocationCount() { return g_allocations.load(std::memory_order_relaxed); }
-}  // namespace game::testing
+std::uint64_t mallocCount() { return g_mallocs.load(std::memory_order_relaxed); }
+}  // namespace heap
+
+// glibc lets a program replace malloc; these forward to its own allocator, so memory from
+// its other entry points (memalign, strdup...) stays compatible with this free.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+void __libc_free(void* block);
+
+void* malloc(std::size_t size) noexcept {
+    g_mallocs.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) noexcept {
+    g_mallocs.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, size);
+}
+void* realloc(void* block, std::size_t size) noexcept {
+    g_mallocs.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(block, size);
+}
+void free(void* block) noexcept { __libc_free(block); }
+}
 
 void* operator new(std::size_t size) {
     if (void* block = allocate(size)) return block;
