@@ -10,6 +10,8 @@
 #include "engine/render/camera.hpp"
 #include "packages/camera2d/camera_follower.hpp"
 
+#include <algorithm>
+
 namespace game {
 
 engine::Camera* CameraZoom::camera() const {
@@ -35,6 +37,7 @@ void CameraZoom::awake() {
     if (!boundaries()) engine::log::warn("CameraController: the camera has no level boundaries, the overview keeps the camera's place");
     if (follower) m_followSmoothness = {follower->horizontalFollowSmoothness, follower->verticalFollowSmoothness};
     m_targetSize = primitiveCameraSize;
+    if (backdrop) m_backdropScale = backdrop->transform().localScale();
     m_centre = &engine().createObject("Level centre", &gameObject());
     frameLevel();
 }
@@ -48,7 +51,9 @@ void CameraZoom::frameLevel() {
         {(edges->leftBoundary + edges->rightBoundary) * 0.5f, (edges->topBoundary + edges->bottomBoundary) * 0.5f, 0.0f});
     const float aspect = view->aspect();
     if (aspect > 0.0f && edges->rightBoundary > edges->leftBoundary) {
-        amountOfChangeCameraSize = (edges->rightBoundary - edges->leftBoundary) / aspect * 0.5f;
+        // The whole width, and the whole height too where a level is taller than that shows.
+        amountOfChangeCameraSize = std::max((edges->rightBoundary - edges->leftBoundary) / aspect * 0.5f,
+                                            (edges->topBoundary - edges->bottomBoundary) * 0.5f);
     }
 }
 
@@ -105,6 +110,10 @@ void CameraZoom::update() {
         view->orthographicSize = m_targetSize;
         m_changing = false;
     }
+    if (backdrop && primitiveCameraSize > 0.0f) {
+        const float scale = view->orthographicSize / primitiveCameraSize;
+        backdrop->transform().setLocalScale({m_backdropScale.x * scale, m_backdropScale.y * scale, m_backdropScale.z});
+    }
 }
 
 void registerCameraZoom(engine::ComponentRegistry& registry) {
@@ -115,6 +124,7 @@ void registerCameraZoom(engine::ComponentRegistry& registry) {
         .field("primitiveCameraSize", &CameraZoom::primitiveCameraSize)
         .field("overviewSmoothness", &CameraZoom::overviewSmoothness)
         .field("follower", &CameraZoom::follower)
+        .field("backdrop", &CameraZoom::backdrop)
         .operation("OnButtonCameraSizeClick", &CameraZoom::onButtonCameraSizeClick);
 }
 

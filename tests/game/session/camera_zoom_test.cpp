@@ -104,6 +104,32 @@ TEST_F(CameraZoomTest, ZoomShowsTheWholeWidthCentredAndComesBack) {
     EXPECT_NEAR(cameraAt().x, 3.0f * 16.0f / 9.0f, 1e-2f);     // back at the character, clamped left
 }
 
+TEST_F(CameraZoomTest, OverviewFitsTheWholeLevelAndScalesTheBackdrop) {
+    struct Case {
+        float right;
+        float top;
+        float size;
+    };
+    // 16:9: the width decides until a level is taller than the width shows.
+    const Case cases[] = {{24.0f, 12.0f, 6.75f}, {40.0f, 12.0f, 11.25f}, {24.0f, 20.0f, 10.0f}};
+    auto& edges = *camera->getComponent<packages::NumericBoundaries>();
+    engine::GameObject& sky = engine.createObject("Sky", &camera->gameObject());
+    zoom->backdrop = &sky;
+    for (const Case& item : cases) {
+        SCOPED_TRACE(testing::Message() << item.right << " x " << item.top);
+        edges.rightBoundary = item.right;
+        edges.topBoundary = item.top;
+        zoom->onButtonCameraSizeClick();
+        run(1.5f);
+        EXPECT_FLOAT_EQ(camera->orthographicSize, item.size);
+        EXPECT_FLOAT_EQ(sky.transform().localScale().x, item.size / 3.0f);
+        EXPECT_NEAR(cameraAt().x, item.right / 2.0f, 1e-2f);
+        zoom->onButtonCameraSizeClick();
+        run(1.5f);
+        EXPECT_FLOAT_EQ(sky.transform().localScale().y, 1.0f);
+    }
+}
+
 TEST_F(CameraZoomTest, TwoQuickPressesEndAtTheStartSizeAndPauseHoldsTheChange) {
     zoom->onButtonCameraSizeClick();
     run(0.1f);

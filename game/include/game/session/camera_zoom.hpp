@@ -26,8 +26,9 @@ namespace game {
 
 class CameraZoom final : public engine::Component {
 public:
-    /// The orthographic size that shows the level's whole width; worked out again at each
-    /// zoom-out from the current boundaries and screen.
+    /// The orthographic size that shows the whole level (its width, and its height when it is
+    /// taller than that); worked out again at each zoom-out from the current boundaries and
+    /// screen.
     float amountOfChangeCameraSize = 4.0f;
     /// Seconds of one size change.
     float duration = 1.0f;
@@ -40,6 +41,9 @@ public:
     float overviewSmoothness = 0.25f;
     /// The follower whose first entry is switched; the main camera's when unset.
     engine::Ref<packages::CameraFollower> follower;
+    /// A picture that fills the view at the start size (a sky on the camera); it is scaled
+    /// with the size so it still fills the view zoomed out.
+    engine::Ref<engine::GameObject> backdrop;
 
     void awake() override;
     void update() override;
@@ -61,6 +65,7 @@ private:
     engine::Ref<engine::GameObject> m_centre;
     engine::Ref<engine::GameObject> m_followedBefore;  // what the entry pointed at before zooming out
     engine::Vec2 m_followSmoothness{0.15f, 0.15f};     // the follower's own, restored on zooming in
+    engine::Vec3 m_backdropScale{1.0f, 1.0f, 1.0f};
     float m_startSize = 0.0f;
     float m_targetSize = 0.0f;
     float m_elapsed = 0.0f;
