@@ -4,7 +4,13 @@
 #include "game/session/camera_zoom.hpp"
 #include "game/session/group_camera_rig.hpp"
 
+#include "../headless_game.hpp"
+#include "game/characters/character_controller.hpp"
+#include "game/meta/home_keys.hpp"
+
 #include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/render/camera.hpp"
@@ -116,7 +122,7 @@ TEST_F(CameraZoomTest, OverviewFitsTheWholeLevelAndScalesTheBackdrop) {
     engine::GameObject& sky = engine.createObject("Sky", &camera->gameObject());
     zoom->backdrop = &sky;
     for (const Case& item : cases) {
-        SCOPED_TRACE(testing::Message() << item.right << " x " << item.top);
+        SCOPED_TRACE(::testing::Message() << item.right << " x " << item.top);
         edges.rightBoundary = item.right;
         edges.topBoundary = item.top;
         zoom->onButtonCameraSizeClick();
@@ -167,6 +173,64 @@ TEST_F(CameraZoomTest, SwapWhileZoomedOutLeavesTheNewEntryAlone) {
     swapTo(ice);
     zoom->onButtonCameraSizeClick();
     EXPECT_EQ(follower->targets.front().target.get(), ice);
+}
+
+// The shipped level: the HUD's zoom button, then the swap key, then the zoom button again.
+TEST(LevelCamera, ZoomSwapZoomFollowsTheNewlyControlledCharacter) {
+    std::optional<std::filesystem::path> baked = game::testing::bakedAssets();
+    if (!baked) GTEST_SKIP() << "no baked assets: build the emberfrost target";
+    engine::log::setConsoleLevel(engine::LogLevel::Error);
+    engine::Resources assets(*baked);
+    game::testing::HeadlessGame game(assets);
+    ASSERT_EQ(game.error(), "");
+    game.engine().store().setInt(home_keys::kTutorial, 2);  // the swap button is out from the start
+    ASSERT_TRUE(game.start("Forest1"));
+    engine::Input& input = engine::Input::of(game.engine());
+    auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            game.engine().step();
+            input.beginFrame();
+        }
+    };
+    auto clickZoom = [&] {
+        engine::Rect r = game.engine().find("Zoom button")->getComponent<engine::RectTransform>()->screenRect();
+        input.setMousePosition({r.x + r.width / 2, r.y + r.height / 2});
+        input.setMouseButton(engine::MouseButton::Left, true);
+        frames(1);
+        input.setMouseButton(engine::MouseButton::Left, false);
+        frames(1);
+    };
+    auto swap = [&] {
+        input.setKey(engine::Key::Tab, true);
+        frames(4);
+        input.setKey(engine::Key::Tab, false);
+        frames(2);
+    };
+    frames(10);
+    engine::Camera& camera = *engine::Camera::mainOf(game.engine());
+    auto& follower = *camera.getComponent<packages::CameraFollower>();
+    engine::GameObject& fire = FireController::instance()->gameObject();
+    engine::GameObject& ice = IceController::instance()->gameObject();
+    const float startSize = camera.orthographicSize;
+
+    clickZoom();
+    frames(90);
+    EXPECT_GT(camera.orthographicSize, startSize);
+    swap();
+    clickZoom();
+    frames(120);
+    ASSERT_EQ(follower.targets.size(), 1u);
+    EXPECT_EQ(follower.targets.front().target.get(), &ice);
+    EXPECT_FLOAT_EQ(camera.orthographicSize, startSize);
+
+    swap();  // and back: each character's entry is its own again
+    EXPECT_EQ(follower.targets.front().target.get(), &fire);
+    clickZoom();
+    frames(90);
+    clickZoom();
+    frames(120);
+    EXPECT_EQ(follower.targets.front().target.get(), &fire);
+    EXPECT_FLOAT_EQ(camera.orthographicSize, startSize);
 }
 
 TEST(GroupCameraRig, FitsTheActiveTargetsAndFallsBackToTheMinimum) {
