@@ -210,6 +210,7 @@ void HomeScreen::showDayAward() {
     }
     layOutCalendar();
     dayAwardPanel->setActive(true);
+    engine::log::info("Home screen: the sign-in calendar opens");
 }
 
 void HomeScreen::hideDayAward() {
