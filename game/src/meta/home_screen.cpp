@@ -136,26 +136,8 @@ void HomeScreen::exitGame() { adRequests().quit(); }
 
 namespace {
 
-const engine::Color kOpenTint{1.0f, 1.0f, 1.0f, 1.0f};
-const engine::Color kLockedTint{0.55f, 0.55f, 0.58f, 1.0f};
-
 void setShown(const engine::Ref<engine::GameObject>& object, bool shown) {
     if (object) object->setActive(shown);
-}
-
-template <typename T>
-T* entry(const std::vector<engine::Ref<T>>& list, int index) {
-    if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
-    return list[static_cast<std::size_t>(index)].get();
-}
-
-// Both buttons of a day's group white and enabled, or grey and disabled.
-void setDayButtons(engine::GameObject& group, bool open) {
-    for (int child = 0; child < 2 && child < group.transform().childCount(); ++child) {
-        engine::GameObject& button = group.transform().child(child)->gameObject();
-        if (auto* image = button.getComponent<engine::UiImage>()) image->color = open ? kOpenTint : kLockedTint;
-        if (auto* clickable = button.getComponent<engine::Button>()) clickable->interactable = open;
-    }
 }
 
 }  // namespace
@@ -173,30 +155,15 @@ void HomeScreen::layOutCalendar() {
     takeCalendarObjects();
     const SignInCalendar::View view = SignInCalendar::view(engine().store(), today);
     if (view.openDay) currentDoubleIndex = *view.openDay;
-    engine::Selectable* focus = nullptr;
-    const int shownDays = static_cast<int>(dayAwardButtons.size());
-    for (int day = 0; day < shownDays; ++day) {
-        engine::GameObject* group = entry(dayAwardButtons, day);
-        engine::GameObject* mark = entry(dayGetAwardButtons, day);
-        // Days past the six the calendar pays stay locked.
-        const SignInCalendar::DayState state =
-            day < SignInCalendar::kDays ? view.days[static_cast<std::size_t>(day)] : SignInCalendar::DayState::Locked;
-        const bool claimed = state == SignInCalendar::DayState::Claimed;
-        if (group) {
-            group->setActive(!claimed);
-            setDayButtons(*group, state == SignInCalendar::DayState::Open);
-            if (state == SignInCalendar::DayState::Open && group->transform().childCount() > 0) {
-                focus = group->transform().child(0)->gameObject().getComponent<engine::Button>();
-            }
-        }
-        if (mark) mark->setActive(claimed);
-    }
+    engine::Selectable* focus = showSignInDays(view, dayAwardButtons, dayGetAwardButtons);
     if (!dayAwardPanel) return;
     // The keyboard and the gamepad start on the open day, or on the close button once claimed.
-    if (auto* pageFocus = dayAwardPanel->getComponent<PageFocus>()) {
-        if (focus) pageFocus->firstSelected = focus;
-        else if (pageFocus->firstSelected && !pageFocus->firstSelected->isInteractable()) pageFocus->firstSelected = nullptr;
-        if (dayAwardPanel->activeInHierarchy() && focus) focus->select();
+    if (!focus) {
+        if (const auto* panel = dayAwardPanel->getComponent<SignInPanel>()) focus = panel->closeButton.get();
+    }
+    if (auto* pageFocus = dayAwardPanel->getComponent<PageFocus>(); pageFocus && focus) {
+        pageFocus->firstSelected = focus;
+        if (dayAwardPanel->activeInHierarchy()) focus->select();
     }
 }
 

@@ -246,5 +246,33 @@ TEST_F(HomeCalendar, TheFirstStartOpensTheCalendarAfterASecond) {
     EXPECT_TRUE(plain(0)->interactable);
 }
 
+TEST(DailyAwardFrame, TheStandAloneCalendarPaysTheOpenDayOnce) {
+    auto store = engine::KeyValueStore::openInMemory();
+    store->setInt(sign_in_keys::kCurrentDay, 6);
+    store->setString(home_keys::kDayGetAwardTimesDay, "2026-12-09 10:00:00");
+    engine::Engine engine;
+    engine.setStore(store.get());
+    engine.useVirtualClocks(DateTime(2026, 12, 10, 12, 0, 0));
+    auto& frame = engine.createObject("frame").addComponent<DailyAwardFrame>();
+    frame.dayAwardPanel = &engine.createObject("panel");
+    frame.dayAwardPanel->setActive(false);
+    for (int day = 0; day < 6; ++day) {
+        engine::GameObject& group = engine.createObject("buttons");
+        engine.createObject("plain", &group).addComponent<engine::Button>();
+        frame.dayAwardButtons.push_back(&group);
+        frame.dayGetAwardButtons.push_back(&engine.createObject("mark"));
+    }
+    engine.step();
+    frame.showDayAward();
+    EXPECT_TRUE(frame.dayAwardPanel->activeSelf());
+    EXPECT_TRUE(frame.dayAwardButtons[0]->transform().child(0)->gameObject().getComponent<engine::Button>()->interactable);
+    frame.onGetAwardBtnClick(0);  // a new cycle
+    frame.onGetAwardBtnClick(0);
+    frame.onGetAwardBtnClick(1);
+    EXPECT_FLOAT_EQ(GameConfig(*store).gold(), 50.0f);
+    EXPECT_EQ(store->getInt(sign_in_keys::kCurrentDay, -1), 1);
+    EXPECT_TRUE(frame.dayGetAwardButtons[0]->activeSelf());
+}
+
 }  // namespace
 }  // namespace game
