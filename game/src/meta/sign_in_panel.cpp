@@ -1,5 +1,6 @@
 #include "game/meta/sign_in_panel.hpp"
 
+#include "game/core/audio_manager.hpp"
 #include "game/core/event_bus.hpp"
 #include "game/meta/home_keys.hpp"
 #include "game/meta/home_screen.hpp"
@@ -17,6 +18,10 @@
 
 namespace game {
 namespace {
+
+void click() {
+    if (AudioManager* audio = AudioManager::tryInstance()) audio->shot("Click");
+}
 
 HomeScreen* home() {
     HomeScreen* screen = HomeScreen::tryInstance();
@@ -66,10 +71,12 @@ engine::Selectable* showSignInDays(const SignInCalendar::View& view,
 }
 
 void SignInPanel::getAward(int day) {
+    click();
     if (HomeScreen* screen = home()) screen->getAward(day);
 }
 
 void SignInPanel::onDoubleAwardVideo() {
+    click();
     if (HomeScreen* screen = home()) screen->onDoubleAwardVideo();
 }
 

@@ -1,5 +1,6 @@
 #include "game/meta/time_reward.hpp"
 
+#include "game/core/audio_manager.hpp"
 #include "game/core/event_bus.hpp"
 #include "game/localization/localization.hpp"
 #include "game/meta/daily_panel.hpp"
@@ -98,6 +99,7 @@ int TimeRewardUI::grantReward() {
 }
 
 void TimeRewardUI::onClosePopup() {
+    if (AudioManager* audio = AudioManager::tryInstance()) audio->shot("Click");
     if (HomeScreen* home = HomeScreen::tryInstance()) home->onClosePopup();
 }
 

@@ -31,7 +31,8 @@ public:
     /// Where the keyboard and gamepad focus starts when no day is open.
     engine::Ref<engine::Selectable> closeButton;
 
-    // Bound to the calendar's buttons; each does nothing without a home screen.
+    // Bound to the calendar's buttons: the click, then the home screen's handler (nothing
+    // without a home screen).
     void getAward(int day);
     void onDoubleAwardVideo();
     void hideDayAward();
