@@ -208,7 +208,9 @@ void HomeScreen::getAward(int day) {
 
 void HomeScreen::onDoubleAwardVideo() {
     if (!SignInCalendar::view(engine().store(), today).openDay) return;
-    m_videoPending = true;
+    // Without a video to show (no host, or the cool-down) the request pays nothing and must
+    // not hold the plain claim back.
+    m_videoPending = adRequests().rewardVideoAvailable();
     adRequests().requestRewardVideoAd([] {
         engine::log::info("Home screen: the sign-in video completed");
         DailyQuests::count(engine::Engine::current().store(), quest_keys::kWatchAds);

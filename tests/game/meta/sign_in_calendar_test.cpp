@@ -98,7 +98,7 @@ class HeldVideos final : public AdRequests {
 public:
     void requestRewardVideoAd(Callback onComplete) override {
         ++requests;
-        pending = std::move(onComplete);
+        if (!noHost) pending = std::move(onComplete);
     }
     void requestNativeInterstitialAd(Callback onClose, int) override {
         if (onClose) onClose();
@@ -111,7 +111,7 @@ public:
     void closeBanner(int) override {}
     void showFloatIcon() override {}
     void closeFloatIcon() override {}
-    bool rewardVideoAvailable() const override { return !pending || gateOpen; }
+    bool rewardVideoAvailable() const override { return !noHost && (!pending || gateOpen); }
 
     void complete() {
         if (pending) pending();
@@ -123,6 +123,7 @@ public:
     Callback pending;
     int requests = 0;
     bool gateOpen = false;
+    bool noHost = false;  // no video can be shown: requests are dropped
 };
 
 class HomeCalendar : public ::testing::Test {
@@ -224,6 +225,15 @@ TEST_F(HomeCalendar, AFailedVideoPaysNothingAndLeavesThePlainClaimOpen) {
     home->getAward(0);
     EXPECT_FLOAT_EQ(gold(), 50.0f);
     EXPECT_EQ(currentDay(), 1);
+}
+
+TEST_F(HomeCalendar, WithoutAVideoToShowThePlainClaimStaysOpen) {
+    ads.noHost = true;
+    build();
+    home->showDayAward();
+    home->onDoubleAwardVideo();
+    home->getAward(0);
+    EXPECT_FLOAT_EQ(gold(), 50.0f);
 }
 
 TEST_F(HomeCalendar, AVideoCompletingAfterTheScreenIsGonePaysNothing) {
