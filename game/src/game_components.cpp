@@ -21,6 +21,7 @@
 #include "game/mechanisms/plates_and_gates.hpp"
 #include "game/mechanisms/slope.hpp"
 #include "game/meta/android_back_button.hpp"
+#include "game/meta/daily_components.hpp"
 #include "game/meta/daily_panel.hpp"
 #include "game/meta/gift_boxes.hpp"
 #include "game/meta/home_screen.hpp"
@@ -75,6 +76,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerAndroidBackButton(registry);
     registerDailyPanel(registry);
     registerGiftBoxes(registry);
+    registerDailyComponents(registry);
     registerStaminaDisplay(registry);
     registerFocusRing(registry);
     registerPageFocus(registry);
