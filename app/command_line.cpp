@@ -66,9 +66,14 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--record", options.recordFile, "Record the joystick axes to FILE")->type_name("FILE");
     cli.add_flag("--fullscreen", options.fullscreen, "Start in desktop fullscreen (F11 toggles)");
     std::optional<std::string> screenshot;
-    cli.add_option("--screenshot", screenshot,
-                   "Write frame FRAME (default: the last) as a PNG, drawn headless by the software renderer")
-        ->type_name("FILE[@FRAME]");
+    auto* shot = cli.add_option("--screenshot", screenshot,
+                                "Write frame FRAME (default: the last) as a PNG, drawn headless by the software renderer")
+                     ->type_name("FILE[@FRAME]");
+    auto* sheet = cli.add_option("--contact-sheet", options.contactSheet,
+                                 "Write one PNG with a labelled thumbnail of every level in the build list, drawn "
+                                 "headless; saved progress is not touched")
+                      ->type_name("FILE");
+    sheet->excludes(shot);
     std::optional<std::string> ads;
     cli.add_option("--ads", ads,
                    "How the simulated host answers ad requests: fill (after a short delay), fail, none (no host), "
@@ -139,6 +144,18 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
             std::cerr << "emberfrost: --screenshot needs at least one frame\n";
             return {std::nullopt, 2};
         }
+    }
+    if (options.contactSheet) {
+        if (options.contactSheet->empty()) {
+            std::cerr << "emberfrost: --contact-sheet expects a file name\n";
+            return {std::nullopt, 2};
+        }
+        if (options.solve || options.level || options.scene) {
+            std::cerr << "emberfrost: --contact-sheet draws every level itself; drop --solve, --level and --scene\n";
+            return {std::nullopt, 2};
+        }
+        options.headless = true;
+        return {options, 0};
     }
     // A scene's script starts in the menus and drives them into a level with page commands.
     if (options.solve && !options.level && !options.scene) {
