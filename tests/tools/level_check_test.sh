@@ -68,6 +68,7 @@ LoneGate|$fire, $ice, $keys, $doors, $bounds, $gate|object 32 (Gate): no plate, 
 MissingGate|$fire, $ice, $keys, $doors, $bounds, $markers, $(plate "$(link Rope 99), $(link pos1 30), $(link pos2 31)")|object 33 (PressurePlate): moves gate 99, which is not in the map
 NotAGate|$fire, $ice, $keys, $doors, $bounds, $markers, $(plate "$(link Rope 20), $(link pos1 30), $(link pos2 31)")|moves object 20 (KeyFire), which is no Gate or Latch
 NoMarker|$fire, $ice, $keys, $doors, $bounds, $markers, $gate, $(plate "$(link Rope 32), $(link pos1 30)")|object 33 (PressurePlate): has no pos2 marker
+LeverAndPlate|$fire, $ice, $keys, $doors, $bounds, $markers, $gate, $good_plate, {"id": 34, "type": "Lever", "point": true, "x": 260, "y": 96, "properties": [$(link Rope 32), $(link pos1 30), $(link pos2 31)]}|object 32 (Gate): a lever and a plate or light sensor both move this gate
 Forest9|$fire, $ice, $keys, $doors, $bounds|level 9 has no entry in text/ItemInfo.json
 CASES
 

@@ -119,6 +119,7 @@ std::string describe(const engine::TiledObject& object) {
 std::vector<std::string> linkProblems(const engine::TiledMap& map) {
     std::vector<std::string> problems;
     std::set<int> movedGates;
+    std::set<int> leverGates, otherGates;  // a lever drives its gate every frame: it shares it with nobody
     for (const engine::TiledObject* object : map.objects()) {
         if (!kGateMovers.contains(object->type)) continue;
         std::optional<int> gate = linkedId(*object, "Rope");
@@ -131,6 +132,7 @@ std::vector<std::string> linkProblems(const engine::TiledMap& map) {
             problems.push_back(describe(*object) + ": moves " + describe(*target) + ", which is no Gate or Latch");
         } else {
             movedGates.insert(target->id);
+            (object->type == "Lever" ? leverGates : otherGates).insert(target->id);
         }
         for (const char* stop : {"pos1", "pos2"}) {
             std::optional<int> marker = linkedId(*object, stop);
@@ -145,6 +147,10 @@ std::vector<std::string> linkProblems(const engine::TiledMap& map) {
     for (const engine::TiledObject* object : map.objects()) {
         if (object->type == "Gate" && !movedGates.contains(object->id)) {
             problems.push_back(describe(*object) + ": no plate, lever or light sensor moves this gate, so it has no markers");
+        }
+        if (leverGates.contains(object->id) && otherGates.contains(object->id)) {
+            problems.push_back(describe(*object) +
+                               ": a lever and a plate or light sensor both move this gate; the lever holds it every frame");
         }
     }
     return problems;
