@@ -45,7 +45,8 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
     Options options;
     cli.add_flag("--headless", options.headless, "Run without a window or audio, as fast as the CPU allows");
     cli.add_flag("--solve", options.solve,
-                 "Play the level's solution script headless; prints 'win stars=N frames=F', exit 1 without a win");
+                 "Play the level's (or scene's) solution script headless; prints 'win stars=N frames=F', exit 1 "
+                 "without a win");
     auto* scene = cli.add_option("--scene", options.scene, "Start in this scene (by name)")->type_name("NAME");
     cli.add_option("--level", options.level, "Start in this level (Forest1..Forest30, Frozen1..20, Desert1..20)")
         ->type_name("NAME")
@@ -133,8 +134,8 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
             return {std::nullopt, 2};
         }
     }
-    if (options.solve && !options.level) {
-        std::cerr << "emberfrost: --solve needs --level NAME (see --help)\n";
+    if (options.solve && !options.level && !options.scene) {
+        std::cerr << "emberfrost: --solve needs --level NAME or --scene NAME (see --help)\n";
         return {std::nullopt, 2};
     }
     if (options.solve) {

@@ -35,6 +35,7 @@
 #include "game/meta/random_tip.hpp"
 #include "game/meta/scene_timers.hpp"
 #include "game/meta/select_pet.hpp"
+#include "game/meta/shop_buttons.hpp"
 #include "game/meta/shop_controller.hpp"
 #include "game/meta/shop_in_game.hpp"
 #include "game/meta/text_data.hpp"
@@ -93,6 +94,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerSceneTimers(registry);
     registerWorldMapComponents(registry);
     registerShopInGame(registry);
+    registerShopButtons(registry);
     registerShopController(registry);
     registerSelectPet(registry);
     registerPetMove(registry);

@@ -7,6 +7,7 @@
 #include "game/meta/text_data.hpp"
 #include "game/services/ad_requests.hpp"
 #include "game/services/toast_manager.hpp"
+#include "game/session/game_manager.hpp"
 #include "game/session/game_config.hpp"
 
 #include "engine/core/engine.hpp"
@@ -288,9 +289,12 @@ void ShopInGame::onPressOpenRefill() {
 void ShopInGame::exitShop() {
     if (isDead(FireController::tryInstance()) || isDead(IceController::tryInstance())) {
         showPage(pages::kGameOverPage);
-    } else {
-        showDefaultPage();
+        return;
     }
+    showDefaultPage();
+    // The shop is opened from pages that stop the level's clock; back on the game page the
+    // level must run again, or the player would face a frozen game.
+    if (GameManager::tryInstance()) engine().time().setTimeScale(1.0f);
 }
 
 void ShopInGame::activeSelectPetF(bool active) {

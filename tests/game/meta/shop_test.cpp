@@ -1,4 +1,5 @@
 #include "game/meta/select_pet.hpp"
+#include "game/meta/shop_buttons.hpp"
 #include "game/meta/shop_controller.hpp"
 #include "game/meta/shop_in_game.hpp"
 
@@ -9,6 +10,7 @@
 #include "game/services/ad_requests.hpp"
 #include "game/services/toast_manager.hpp"
 #include "game/session/game_config.hpp"
+#include "game/session/game_manager.hpp"
 
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
@@ -335,13 +337,45 @@ TEST_F(ShopTest, NavigationPagesAndLeavingTheShopInALevel) {
     frame();
     EXPECT_EQ(pages->currentPage(), "HomePage");
 
+    // In a level, opened from the paused game: back on the game page the clock runs again.
+    engine.createObject("Session").addComponent<GameManager>();
+    frame();
+    engine.time().setTimeScale(0.0f);
+    pages->showPage("ShopPage", true);
+    shop->exitShop();
+    frame();
+    EXPECT_EQ(pages->currentPage(), "HomePage");
+    EXPECT_EQ(engine.time().timeScale(), 1.0f);
+
+    // A dead character: the game-over page, and the clock stays stopped.
     engine::GameObject& ice = engine.createObject("Ice");
     ice.setTag("PlayerIce");
     ice.addComponent<IceController>().dead = true;
+    engine.time().setTimeScale(0.0f);
     pages->showPage("ShopPage", true);
     shop->exitShop();
     frame();
     EXPECT_EQ(pages->currentPage(), "GameOverPage");
+    EXPECT_EQ(engine.time().timeScale(), 0.0f);
+}
+
+TEST_F(ShopTest, PageButtonsReachTheLiveShopAndNeverMakeOne) {
+    engine::GameObject& page = engine.createObject("Pet page");
+    page.addComponent<ShopButtons>();
+    setGold(120.0f);
+    const int fire = config.petFire();
+    page.sendMessage("BuyPetF");
+    EXPECT_EQ(config.petFire(), fire + 1);
+    page.sendMessage("OnBuyPack", 0);  // 70 gold left: refused
+    EXPECT_EQ(toast(), "金币不足");
+
+    engine.destroy(&shop->gameObject());
+    frame();
+    engine::LogCapture capture;
+    page.sendMessage("BuyPetF");
+    EXPECT_TRUE(capture.contains("no shop in this scene", engine::LogLevel::Warning));
+    EXPECT_TRUE(engine.findObjectsOfType<ShopInGame>(true).empty());
+    EXPECT_EQ(config.petFire(), fire + 1);
 }
 
 TEST_F(ShopTest, TheActivePetDisplayFollowsTheFlags) {

@@ -89,7 +89,8 @@ public:
     void onPressShowPreviewPage();
     void onPressOpenRefill();
     /// Leaves the shop inside a level: "GameOverPage" when a character is dead, else the
-    /// default page. A character missing from the scene counts as alive.
+    /// default page with the level's clock running again. A character missing from the scene
+    /// counts as alive.
     void exitShop();
 
     /// Show or hide the active-pet marks.
