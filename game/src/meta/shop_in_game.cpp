@@ -4,6 +4,7 @@
 #include "game/core/event_bus.hpp"
 #include "game/core/pages.hpp"
 #include "game/core/ui_manager.hpp"
+#include "game/localization/localization.hpp"
 #include "game/meta/text_data.hpp"
 #include "game/services/ad_requests.hpp"
 #include "game/services/toast_manager.hpp"
@@ -79,7 +80,7 @@ void ShopInGame::buyStamina() {
         return;
     }
     if (lives->hasMaxLives()) {
-        ToastMgr::show(kStaminaFull);
+        ToastMgr::show(translate(kStaminaFull));
         return;
     }
     GameConfig config = GameConfig::current();
@@ -88,10 +89,10 @@ void ShopInGame::buyStamina() {
         config.setGold(config.gold() - price);
         lives->giveLives(1);
         flush();
-        ToastMgr::show(kStaminaBought);
+        ToastMgr::show(translate(kStaminaBought));
         coinsChanged(this);
     } else {
-        ToastMgr::show(kNotEnoughGold);
+        ToastMgr::show(translate(kNotEnoughGold));
     }
 }
 
@@ -102,7 +103,7 @@ void ShopInGame::onBuyInfiniteStamina() {
         return;
     }
     if (lives->hasMaxLives()) {
-        ToastMgr::show(kStaminaFull);
+        ToastMgr::show(translate(kStaminaFull));
         return;
     }
     requestVideo(Reward::Stamina);
@@ -126,10 +127,10 @@ void ShopInGame::buyPetF() {
         config.setPetFire(config.petFire() + 1);
         config.setGold(config.gold() - price);
         flush();
-        ToastMgr::show(kPetFireBought);
+        ToastMgr::show(translate(kPetFireBought));
         coinsChanged(this);
     } else {
-        ToastMgr::show(kNotEnoughGold);
+        ToastMgr::show(translate(kNotEnoughGold));
     }
 }
 
@@ -140,10 +141,10 @@ void ShopInGame::buyPetI() {
         config.setPetIce(config.petIce() + 1);
         config.setGold(config.gold() - price);
         flush();
-        ToastMgr::show(kPetIceBought);
+        ToastMgr::show(translate(kPetIceBought));
         coinsChanged(this);
     } else {
-        ToastMgr::show(kNotEnoughGold);
+        ToastMgr::show(translate(kNotEnoughGold));
     }
 }
 
@@ -187,10 +188,10 @@ void ShopInGame::onBuyPack(int index) {
         config.setPetIce(config.petIce() + pack.pets);
         config.setPetFire(config.petFire() + pack.pets);
         flush();
-        ToastMgr::show(kPackBought);
+        ToastMgr::show(translate(kPackBought));
         TextData::refreshAll();
     } else {
-        ToastMgr::show(kNotEnoughGold);
+        ToastMgr::show(translate(kNotEnoughGold));
     }
 }
 
