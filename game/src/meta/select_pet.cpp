@@ -60,7 +60,7 @@ void OutOfStaminaPopup::onPressShop() {
         engine::log::error("OutOfStaminaPopup: the build has no scene at index 1");
         return;
     }
-    SceneChanges::loadScene(home, "");
+    SceneChanges::loadSceneWithLoading(home, "");
 }
 
 void registerSelectPet(engine::ComponentRegistry& registry) {

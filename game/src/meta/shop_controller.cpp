@@ -31,7 +31,9 @@ void ShopController::awake() {
 }
 
 void ShopController::start() {
-    btnShopSelect(0);
+    // Tab 0 unless a tab was asked for before the first start (a page opened on its gold or
+    // stamina tab): that one must not be undone a frame later.
+    btnShopSelect(m_selected);
 }
 
 void ShopController::btnShopSelect(int index) {

@@ -468,6 +468,19 @@ TEST_F(ShopControllerTest, TabsStartOnTheFirstAndIgnoreIndexesOutOfRange) {
     EXPECT_TRUE(capture.contains("no tab 3", engine::LogLevel::Warning));
 }
 
+TEST_F(ShopControllerTest, ATabAskedForBeforeTheFirstStartStaysOpen) {
+    engine::GameObject& page = engine.createObject("Second shop");
+    page.setActive(false);
+    auto& second = page.addComponent<ShopController>();
+    for (int i = 0; i < 3; ++i) second.shop.push_back(&engine.createObject("tab", &page));
+    page.sendMessage("btnShopSelect", 2);  // a button that opens the shop on its third tab
+    page.setActive(true);
+    frame();
+    EXPECT_EQ(second.selectedTab(), 2);
+    EXPECT_FALSE(second.shop[0]->activeSelf());
+    EXPECT_TRUE(second.shop[2]->activeSelf());
+}
+
 TEST_F(ShopControllerTest, DetailPopupsOpenByIndexAndOwnedPetsShowNone) {
     tabs->btnDetailPet(1);
     EXPECT_FALSE(tabs->detailPet[1]->activeSelf()) << "an owned pet's detail opened";
@@ -486,6 +499,27 @@ TEST_F(ShopControllerTest, DetailPopupsOpenByIndexAndOwnedPetsShowNone) {
     EXPECT_TRUE(tabs->detailStamina->activeSelf());
     tabs->xgoldStam();
     EXPECT_FALSE(tabs->detailStamina->activeSelf());
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST(OutOfStaminaPopup, CloseHidesItAndTheShopButtonLeavesForTheSecondSceneOfTheBuild) {
+    engine::Engine engine;
+    for (const char* name : {"Splash", "Home"}) engine.addScene(name, [](engine::Scene&, std::string&) { return true; });
+    engine.loadScene("Splash");
+    engine.step();
+    engine::GameObject& popup = engine.createObject("Out of stamina");
+    auto& buttons = popup.addComponent<OutOfStaminaPopup>();
+    buttons.onPressClose();
+    EXPECT_FALSE(popup.activeSelf());
+
+    buttons.onPressShop();
+    for (int frame = 0; frame < 120 && engine.activeScene().name() != "Home"; ++frame) engine.step();
+    EXPECT_EQ(engine.activeScene().name(), "Home");
 }
 
 }  // namespace

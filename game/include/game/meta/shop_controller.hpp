@@ -39,6 +39,7 @@ public:
     static ShopController* current() { return s_current.get(); }
 
     void awake() override;
+    /// Shows tab 0, or the tab asked for before this first start.
     void start() override;
 
     /// Shows tab `index` and hides the others.
