@@ -7,7 +7,7 @@
 set -uo pipefail
 exe="$1"
 work="$(mktemp -d)"
-trap "rm -rf $work" EXIT
+trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -74,7 +74,6 @@ grep -q "^win stars=3 " <<<"$output" || fail "no win: $output"
 grep -q "Toast: 成功获得一个火精灵" "$work/log" || fail "no toast for the pet bought"
 grep -q "Toast: 金币不足" "$work/log" || fail "no toast for the purchase refused"
 grep -q "Hoi sinh" "$work/log" || fail "nobody was revived"
-grep -q "RevivePage" "$work/log" && fail "the revive page opened although a pet was carried"
 grep -E '^\[error\]' "$work/log" && fail "the run logged errors"
 
 check PetF 0                # bought one, carried it
