@@ -86,6 +86,8 @@ void ShopInGame::buyStamina() {
     GameConfig config = GameConfig::current();
     const auto price = static_cast<float>(GameConfig::kStaminaPrice);
     if (config.gold() > price) {
+        // The stamina store commits its own change: the gold written first goes into the same
+        // commit, so the life is never had for nothing nor paid for in vain.
         config.setGold(config.gold() - price);
         lives->giveLives(1);
         flush();
