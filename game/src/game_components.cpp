@@ -2,6 +2,9 @@
 
 #include "game/audio/sound_master.hpp"
 #include "game/characters/character_controller.hpp"
+#include "game/characters/pet_move.hpp"
+#include "game/characters/pet_tutorial.hpp"
+#include "game/characters/revive_noti_mgr.hpp"
 #include "game/core/audio_manager.hpp"
 #include "game/core/focus_ring.hpp"
 #include "game/core/loading_scene_manager.hpp"
@@ -31,6 +34,10 @@
 #include "game/meta/stamina_display.hpp"
 #include "game/meta/random_tip.hpp"
 #include "game/meta/scene_timers.hpp"
+#include "game/meta/select_pet.hpp"
+#include "game/meta/shop_buttons.hpp"
+#include "game/meta/shop_controller.hpp"
+#include "game/meta/shop_in_game.hpp"
 #include "game/meta/text_data.hpp"
 #include "game/meta/world_map_components.hpp"
 #include "game/services/ads_demo.hpp"
@@ -86,6 +93,13 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerRandomTip(registry);
     registerSceneTimers(registry);
     registerWorldMapComponents(registry);
+    registerShopInGame(registry);
+    registerShopButtons(registry);
+    registerShopController(registry);
+    registerSelectPet(registry);
+    registerPetMove(registry);
+    registerReviveNotiMgr(registry);
+    registerPetTutorial(registry);
     registry.add<KeepAcrossScenes>("KeepAcrossScenes");
     // Input widgets update before the session manager reads them.
     registry.add<SwapButton>("SwapButton").order(-100).operation("Press", &SwapButton::press).operation("Release", &SwapButton::release);
