@@ -1,5 +1,7 @@
 #include "game/meta/stamina_display.hpp"
 
+#include "game/localization/localization.hpp"
+
 #include "packages/lives/lives.hpp"
 #include "packages/lives/lives_manager.hpp"
 
@@ -33,8 +35,8 @@ void StaminaDisplay::update() {
     else if (count < maximum) seconds = static_cast<long long>(std::ceil(livesManager->secondsToNextLife()));
     if (seconds == m_shownSeconds) return;
     m_shownSeconds = seconds;
-    if (seconds == kUnlimited) timeText->setText(unlimitedText);
-    else if (seconds == kFull) timeText->setText(fullText);
+    if (seconds == kUnlimited) timeText->setText(translate(unlimitedText));
+    else if (seconds == kFull) timeText->setText(translate(fullText));
     else timeText->setText(packages::Lives::formatCountdown(static_cast<double>(seconds)));
 }
 

@@ -5,6 +5,7 @@
 #include "game/core/pages.hpp"
 #include "game/core/tags.hpp"
 #include "game/core/ui_manager.hpp"
+#include "game/localization/localization.hpp"
 #include "game/mechanisms/door_flags.hpp"
 #include "game/meta/scene_changes.hpp"
 #include "game/services/ad_requests.hpp"
@@ -44,7 +45,7 @@ constexpr double kVictoryAnimationLimit = 5.0;  // game seconds before the page 
 constexpr const char* kNotEnoughGoldToRevive = "金币不足";
 constexpr const char* kNotEnoughGoldToSkip = "你没有足够的金币";
 constexpr const char* kNoStamina = "你的体力已经用光了";
-constexpr const char* kPricePrefix = "消耗金币: ";
+constexpr const char* kPricePattern = "消耗金币: {0}";
 constexpr const char* kStartKeys[] = {"saveInviRate", "PlayerDies", "SaleAds", "inviPopAds"};
 
 void click() {
@@ -116,7 +117,7 @@ void GameManager::start() {
         store.flush();
     }
     if (textlv) {
-        textlv->setText("关卡 " + std::to_string(GameConfig::current().currentLevel()));
+        textlv->setText(translateFormat("关卡 {0}", {std::to_string(GameConfig::current().currentLevel())}));
         packages::Tween::moveLocalY(textlv->gameObject(), kTitleSlideTo, kTitleSlideSeconds, {.delay = kTitleSlideDelay});
     }
     if (starSlider) starSlider->setValueWithoutNotify(m_stars.fraction());
@@ -255,7 +256,7 @@ void GameManager::die() {
     engine().time().setTimeScale(0.0f);
     adRequests().requestNativeInterstitialAd(nullptr);
     showPage(pages::kRevivePage);
-    if (reviveCostText) reviveCostText->setText(kPricePrefix + std::to_string(prices().coinRevive));
+    if (reviveCostText) reviveCostText->setText(translateFormat(kPricePattern, {std::to_string(prices().coinRevive)}));
 }
 
 void GameManager::findStar(const void* pickup) {
@@ -422,7 +423,7 @@ void GameManager::onPenSkipPanel() {
     engine::log::info("GameManager: skip page");
     click();
     adRequests().requestNativeInterstitialAd(nullptr);
-    if (skipPriceText) skipPriceText->setText(kPricePrefix + std::to_string(GameConfig::kSkipPrice));
+    if (skipPriceText) skipPriceText->setText(translateFormat(kPricePattern, {std::to_string(GameConfig::kSkipPrice)}));
     showPage(pages::kSkipPage);
 }
 
