@@ -325,9 +325,10 @@ void GameManager::finishUnanimatedDeath(CharacterController* character, float& d
 }
 
 void GameManager::pauseHotkey() {
-    // P and the gamepad's Start do what the pause button and the pause page's resume do.
+    // The bound pause key and button (P and Start unless rebound) do what the pause button
+    // and the pause page's resume do.
     auto* input = engine().system<engine::Input>();
-    if (!input || !(input->keyDown(engine::Key::P) || input->gamepadButtonDown(engine::GamepadButton::Start))) return;
+    if (!input || !input->actionDown(engine::InputAction::Pause)) return;
     UIManager* ui = UIManager::tryInstance();
     if (!ui) return;
     if (ui->currentPage() == pages::kGamePage) btnPause();

@@ -7,8 +7,9 @@
 namespace game {
 
 void SwapButton::update() {
-    // Tab on the keyboard is the same button as the one on the screen.
-    bool tabHeld = engine::Input::of(engine()).key(engine::Key::Tab);
+    // The bound swap key (Tab unless the player chose another) or pad button is the same
+    // button as the one on the screen.
+    bool tabHeld = engine::Input::of(engine()).actionHeld(engine::InputAction::Swap);
     if (tabHeld != m_tabHeld) {
         m_tabHeld = tabHeld;
         m_pressedDown = tabHeld;
