@@ -6,6 +6,7 @@
 #include "engine/anim/animation_system.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "game/game_components.hpp"
+#include "game/core/ui_manager.hpp"
 #include "game/localization/localization.hpp"
 #include "game/localization/localized_label.hpp"
 #include "game/services/ads_demo.hpp"
@@ -168,6 +169,9 @@ int runApplication(const Options& options) {
     } else {
         (void)localization.language();
     }
+    if (options.page) game::UIManager::pageOpen = *options.page;
+    // The keys and buttons the player chose in the settings.
+    engine::Input::of(engine).bindings().load(*store);
     // Remote settings come only from an address given on the command line.
     packages::RemoteConfig::instance().configure(options.configUrl);
     // The ad request manager lives across scenes from the start; a scene that brings its own

@@ -30,6 +30,7 @@
 #include "game/meta/stamina_display.hpp"
 #include "game/meta/home_placeholder.hpp"
 #include "game/meta/random_tip.hpp"
+#include "game/meta/settings_page.hpp"
 #include "game/meta/scene_timers.hpp"
 #include "game/meta/text_data.hpp"
 #include "game/meta/world_map_components.hpp"
@@ -83,6 +84,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerToastMgr(registry);
     registerTextData(registry);
     registerRandomTip(registry);
+    registerSettingsPage(registry);
     registerHomePlaceholder(registry);
     registerSceneTimers(registry);
     registerWorldMapComponents(registry);
