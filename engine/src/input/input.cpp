@@ -242,4 +242,8 @@ void Input::releaseEverything() {
     refreshPadSummary();
 }
 
+std::string bindingName(Engine& engine, InputAction action, InputDevice device) {
+    return Input::of(engine).bindings().bindingName(action, device);
+}
+
 }  // namespace engine

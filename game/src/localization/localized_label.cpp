@@ -1,5 +1,6 @@
 #include "game/localization/localized_label.hpp"
 
+#include "game/localization/binding_label.hpp"
 #include "game/localization/localization.hpp"
 
 #include "engine/core/engine.hpp"
@@ -64,6 +65,7 @@ void LanguageChooser::awake() {
 void registerLocalizationComponents(engine::ComponentRegistry& registry) {
     registry.add<LocalizedLabel>("UICustomLocalize").field("key", &LocalizedLabel::key).operation("OnLocalize", &LocalizedLabel::onLocalize);
     registry.add<LanguageChooser>("Languagemanager");
+    registerBindingLabel(registry);
 }
 
 }  // namespace game

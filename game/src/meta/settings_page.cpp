@@ -301,8 +301,13 @@ void SettingsPage::resetBindings() {
 void SettingsPage::close() {
     m_listening.reset();
     if (m_dirty) flushSoon();
-    if (UIManager* pages = UIManager::tryInstance()) pages->showPage(backPage);
-    else engine::log::warn("SettingsPage: no page switcher to go back to {}", backPage);
+    UIManager* pages = UIManager::tryInstance();
+    if (!pages) {
+        engine::log::warn("SettingsPage: no page switcher to go back to {}", backPage.empty() ? "the previous page" : backPage);
+        return;
+    }
+    if (backPage.empty()) pages->showPreviousPage();
+    else pages->showPage(backPage);
 }
 
 void registerSettingsPage(engine::ComponentRegistry& registry) {

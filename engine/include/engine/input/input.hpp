@@ -164,4 +164,8 @@ private:
     bool m_quitRequested = false;
 };
 
+/// The name of the key (keyboard) or pad button bound to `action` in this engine's input,
+/// for hints that tell the player what to press ("Tab", "←", "A"); empty when unbound.
+std::string bindingName(Engine& engine, InputAction action, InputDevice device);
+
 }  // namespace engine

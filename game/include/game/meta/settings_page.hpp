@@ -39,8 +39,9 @@ public:
     engine::Ref<engine::Text> statusText;
     /// One label per action and device: MoveLeft keyboard, MoveLeft pad, MoveRight keyboard...
     std::vector<engine::Ref<engine::Text>> bindingTexts;
-    /// The page shown when this one closes.
-    std::string backPage = "HomePage";
+    /// The page shown when this one closes; empty: the page it was opened from (Home's
+    /// HomePage, a level's PausePage).
+    std::string backPage;
 
     ~SettingsPage() override;
 
