@@ -34,6 +34,7 @@
 #include "packages/joystick/virtual_joystick.hpp"
 #include "packages/lives/lives.hpp"
 #include "packages/host/desktop_host.hpp"
+#include "packages/host/host_texts.hpp"
 #include "packages/package_components.hpp"
 #include "packages/remoteconfig/remote_config.hpp"
 
@@ -169,6 +170,8 @@ int runApplication(const Options& options) {
     } else {
         (void)localization.language();
     }
+    // The simulated host's overlays follow the game's language.
+    packages::setHostTranslator([](std::string_view chinese) { return game::translate(chinese); });
     if (options.page) game::UIManager::pageOpen = *options.page;
     // The keys and buttons the player chose in the settings.
     engine::Input::of(engine).bindings().load(*store);
