@@ -117,7 +117,7 @@ void GameManager::start() {
         store.flush();
     }
     if (textlv) {
-        textlv->setText(translateFormat("关卡 {0}", {std::to_string(GameConfig::current().currentLevel())}));
+        showLevelTitle();
         packages::Tween::moveLocalY(textlv->gameObject(), kTitleSlideTo, kTitleSlideSeconds, {.delay = kTitleSlideDelay});
     }
     if (starSlider) starSlider->setValueWithoutNotify(m_stars.fraction());
@@ -135,8 +135,15 @@ void GameManager::followControlled() {
     if (target) follower->targets.push_back({target});
 }
 
+void GameManager::showLevelTitle() {
+    m_titleRevision = Localization::instance().languageRevision();
+    if (textlv) textlv->setText(translateFormat("关卡 {0}", {std::to_string(GameConfig::current().currentLevel())}));
+}
+
 void GameManager::update() {
     pauseHotkey();
+    // The title follows a language chosen on the settings page while the level runs.
+    if (textlv && Localization::instance().languageRevision() != m_titleRevision) showLevelTitle();
     FireController* fireCharacter = FireController::tryInstance();
     IceController* iceCharacter = IceController::tryInstance();
     if (fireCharacter && fireCharacter->arrow) fireCharacter->arrow->setActive(fire);

@@ -2,6 +2,8 @@
 
 #include "game/audio/sound_master.hpp"
 #include "game/core/audio_manager.hpp"
+#include "game/localization/localization.hpp"
+#include "game/localization/localized_label.hpp"
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/audio_system.hpp"
@@ -158,6 +160,43 @@ TEST_F(SettingsPageTest, PadRowsListenToPadButtonsAndResetRestoresTheDefaults) {
     game.page->resetBindings();
     EXPECT_EQ(game.input->bindings(), engine::InputBindings());
     EXPECT_EQ(game.label(InputAction::Swap, InputDevice::Gamepad), "X");
+}
+
+TEST_F(SettingsPageTest, TheLanguageButtonGoesThroughTheTableAndLabelsFollowAtOnce) {
+    Localization& localization = Localization::instance();
+    localization.reset();
+    localization.setLoadFunction([](std::string_view name) -> std::optional<std::string> {
+        if (name != "Localization") return std::nullopt;
+        return std::string("<?xml version=\"1.0\"?>\n<Language>\n"
+                           "<Row key=\"KEY\"><Text>Chinese</Text><Text>English</Text></Row>\n"
+                           "<Row key=\"设置\"><Text>设置</Text><Text>Settings</Text></Row>\n"
+                           "<Row key=\"已取消\"><Text>已取消</Text><Text>Cancelled</Text></Row>\n"
+                           "</Language>\n");
+    });
+    {
+        Session game(file());
+        localization.setLanguage("Chinese");
+        engine::GameObject& object = game.engine.createObject("Title");
+        engine::Text& title = object.addComponent<engine::Text>();
+        title.text = "设置";
+        object.addComponent<LocalizedLabel>().key = "设置";
+        game.page->rebind(0);
+        game.press(Key::Escape);  // the status now reads "已取消"
+        game.engine.step();
+        ASSERT_EQ(title.text, "设置");
+
+        game.page->nextLanguage();
+        EXPECT_EQ(localization.language(), "English");
+        EXPECT_EQ(title.text, "Settings");
+        EXPECT_EQ(game.page->statusText->text, "Cancelled");  // the page's own texts too
+        game.page->nextLanguage();  // after the last column, the first
+        EXPECT_EQ(localization.language(), "Chinese");
+        EXPECT_EQ(title.text, "设置");
+        game.page->nextLanguage();
+    }
+    Session next(file());
+    EXPECT_EQ(next.store->getString(Localization::kLanguageKey), "English");
+    localization.reset();
 }
 
 }  // namespace
