@@ -166,7 +166,7 @@ int runApplication(const Options& options) {
     if (options.language) {
         localization.setLanguage(*options.language);
     } else if (!store->has(game::Localization::kLanguageKey)) {
-        localization.setLanguage(game::LanguageChooser::languageForCode(engine::systemLanguage()));
+        localization.setLanguage(game::LanguageChooser::firstRunLanguage(engine::systemLanguage()));
     } else {
         (void)localization.language();
     }
