@@ -37,6 +37,12 @@ constexpr float kMusicOnVolume = 0.5f;
 
 engine::Input* inputOf(engine::Engine& engine) { return engine.system<engine::Input>(); }
 
+// The page's buttons click like every other button; the prefab cannot point at the scene's
+// sound service, so the page plays it.
+void click() {
+    if (AudioManager* audio = AudioManager::tryInstance()) audio->shot("Click");
+}
+
 }  // namespace
 
 SettingsPage::~SettingsPage() {
@@ -176,6 +182,7 @@ std::string SettingsPage::languageDisplayName(const std::string& language) {
 }
 
 void SettingsPage::nextLanguage() {
+    click();
     Localization& localization = Localization::instance();
     const std::vector<std::string>& known = localization.knownLanguages();
     std::vector<std::string> choices;
@@ -200,6 +207,7 @@ void SettingsPage::rebind(int slot) {
     // The press that picked the key may also reach this button (Space or the pad's South
     // on the focused button): it neither restarts nor ends the listening.
     if (m_listening || m_finishedFrame == frame) return;
+    click();
     if (slot < 0 || slot >= engine::kInputActionCount * 2) {
         engine::log::warn("SettingsPage: no binding {} (0 to {})", slot, engine::kInputActionCount * 2 - 1);
         return;
@@ -291,6 +299,7 @@ void SettingsPage::saveBindings() {
 }
 
 void SettingsPage::resetBindings() {
+    click();
     m_listening.reset();
     if (engine::Input* input = inputOf(engine())) input->bindings() = engine::InputBindings();
     saveBindings();
@@ -299,6 +308,7 @@ void SettingsPage::resetBindings() {
 }
 
 void SettingsPage::close() {
+    click();
     m_listening.reset();
     if (m_dirty) flushSoon();
     UIManager* pages = UIManager::tryInstance();
