@@ -27,6 +27,7 @@ constexpr const char* kReserved = "这个键不能设置";
 constexpr const char* kKeptLastKey = "另一个动作只剩这个键，不能换";
 constexpr const char* kSwapped = "已与“{0}”交换";
 constexpr const char* kSaved = "已保存";
+constexpr const char* kUnchanged = "按键没有变化";
 constexpr const char* kReset = "已恢复默认按键";
 
 // The actions as the page names them, in the order of InputAction.
@@ -265,7 +266,8 @@ void SettingsPage::update() {
                 refreshBindings();
                 return;
             }
-            finishRebind(bindings.rebind(listening.action, key));
+            const bool already = !bindings.keys(listening.action).empty() && bindings.keys(listening.action).front() == key;
+            finishRebind(bindings.rebind(listening.action, key), already);
             return;
         }
         return;
@@ -276,16 +278,20 @@ void SettingsPage::update() {
         input->consumePresses();
         m_listening.reset();
         m_finishedFrame = frame;
-        finishRebind(bindings.rebind(listening.action, button));
+        const bool already =
+            !bindings.buttons(listening.action).empty() && bindings.buttons(listening.action).front() == button;
+        finishRebind(bindings.rebind(listening.action, button), already);
         return;
     }
 }
 
-void SettingsPage::finishRebind(const engine::InputBindings::RebindResult& result) {
+void SettingsPage::finishRebind(const engine::InputBindings::RebindResult& result, bool alreadyBound) {
     if (result.swappedWith) {
         showStatus(kSwapped, static_cast<int>(*result.swappedWith));
     } else if (result.changed) {
         showStatus(kSaved);
+    } else if (alreadyBound) {
+        showStatus(kUnchanged);
     } else {
         showStatus(kKeptLastKey);
     }

@@ -83,7 +83,7 @@ private:
     void refreshBindings();
     /// `actionArgument` >= 0 fills the text's {0} with that action's name.
     void showStatus(const std::string& chineseText, int actionArgument = -1);
-    void finishRebind(const engine::InputBindings::RebindResult& result);
+    void finishRebind(const engine::InputBindings::RebindResult& result, bool alreadyBound);
     void saveBindings();
     void flushSoon();
 
