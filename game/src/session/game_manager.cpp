@@ -335,8 +335,15 @@ void GameManager::pauseHotkey() {
     // The bound pause key and button (P and Start unless rebound) do what the pause button
     // and the pause page's resume do.
     auto* input = engine().system<engine::Input>();
-    if (!input || !input->actionDown(engine::InputAction::Pause)) return;
+    if (!input) return;
     UIManager* ui = UIManager::tryInstance();
+    // A pad pulled out mid-play leaves the character with nobody at the controls.
+    if (input->gamepadDisconnected() && ui && ui->currentPage() == pages::kGamePage) {
+        engine::log::info("GameManager: the gamepad was unplugged");
+        btnPause();
+        return;
+    }
+    if (!input->actionDown(engine::InputAction::Pause)) return;
     if (!ui) return;
     if (ui->currentPage() == pages::kGamePage) btnPause();
     else if (ui->currentPage() == pages::kPausePage) btnResume();
