@@ -79,6 +79,8 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
                    "How the simulated host answers ad requests: fill (after a short delay), fail, none (no host), "
                    "or instant (at once; the headless default)")
         ->type_name("fill|fail|none|instant");
+    cli.add_option("--page", options.page, "Open the starting scene on this page (e.g. SettingPage), to look at it")
+        ->type_name("NAME");
     std::optional<std::string> language;
     cli.add_option("--lang", language, "Show the game in Chinese (zh) or English (en); remembered")->type_name("zh|en");
     cli.add_option("--config-url", options.configUrl,
