@@ -107,6 +107,7 @@ private:
     bool m_skipsTriggerStay = false;
     bool m_skipsCollisionStay = false;
     std::uint8_t m_roles = 0;
+    std::uint64_t m_attachSerial = 0;  // attach order: the per-stage lists keep it among equals
 };
 
 }  // namespace engine
