@@ -83,7 +83,13 @@ public:
 
     /// Roles a per-frame walk asks of components (the UI layout visits every widget every
     /// frame): set by the classes that play them, so the walk needs no dynamic_cast.
-    enum Role : std::uint8_t { kRoleCanvas = 1, kRoleFadingGroup = 2, kRoleRectMask = 4, kRoleGraphic = 8 };
+    enum Role : std::uint8_t {
+        kRoleCanvas = 1,
+        kRoleFadingGroup = 2,
+        kRoleRectMask = 4,
+        kRoleGraphic = 8,
+        kRoleRectTransform = 16,
+    };
     bool hasRole(Role role) const { return (m_roles & role) != 0; }
 
 protected:
