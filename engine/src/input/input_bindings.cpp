@@ -96,19 +96,21 @@ InputBindings::RebindResult rebindIn(Lists& lists, std::size_t action, T value, 
     InputBindings::RebindResult result;
     std::vector<T>& own = lists(action);
     if (!own.empty() && own.front() == value) return result;
-    std::optional<T> previous = own.empty() ? std::nullopt : std::optional<T>(own.front());
-    if (previous && reserved(*previous)) previous.reset();
+    // The action's own chosen binding, which a taker of `value` gets in exchange (none when
+    // reserved). A plain flag rather than an optional: the compiler misreads the latter here.
+    const bool hasPrevious = !own.empty() && !reserved(own.front());
+    const T previous = hasPrevious ? own.front() : value;
     for (std::size_t other = 0; other < static_cast<std::size_t>(kInputActionCount); ++other) {
         const std::vector<T>& theirs = lists(other);
-        if (other != action && theirs.size() == 1 && theirs.front() == value && !previous) return result;
+        if (other != action && theirs.size() == 1 && theirs.front() == value && !hasPrevious) return result;
     }
     for (std::size_t other = 0; other < static_cast<std::size_t>(kInputActionCount); ++other) {
         if (other == action) continue;
         std::vector<T>& theirs = lists(other);
         const auto at = std::find(theirs.begin(), theirs.end(), value);
         if (at == theirs.end()) continue;
-        if (at == theirs.begin() && previous && std::find(theirs.begin(), theirs.end(), *previous) == theirs.end()) {
-            *at = *previous;
+        if (at == theirs.begin() && hasPrevious && std::find(theirs.begin(), theirs.end(), previous) == theirs.end()) {
+            *at = previous;
             if (!result.swappedWith) result.swappedWith = static_cast<InputAction>(other);
         } else {
             theirs.erase(at);
@@ -225,9 +227,15 @@ void InputBindings::save(KeyValueStore& store) const {
     for (int i = 0; i < kInputActionCount; ++i) {
         const auto action = static_cast<InputAction>(i);
         std::string keysText;
-        for (Key key : keys(action)) keysText += (keysText.empty() ? "" : ",") + std::string(keyName(key));
+        for (Key key : keys(action)) {
+            if (!keysText.empty()) keysText += ',';
+            keysText += keyName(key);
+        }
         std::string buttonsText;
-        for (GamepadButton button : buttons(action)) buttonsText += (buttonsText.empty() ? "" : ",") + std::string(gamepadButtonName(button));
+        for (GamepadButton button : buttons(action)) {
+            if (!buttonsText.empty()) buttonsText += ',';
+            buttonsText += gamepadButtonName(button);
+        }
         if (keysText.empty()) store.deleteKey(storeKey(action, InputDevice::Keyboard));
         else store.setString(storeKey(action, InputDevice::Keyboard), keysText);
         if (buttonsText.empty()) store.deleteKey(storeKey(action, InputDevice::Gamepad));

@@ -39,8 +39,15 @@ std::string builtInName(ControlAction action, InputDevice device) {
     switch (device) {
     case InputDevice::Keyboard:
         switch (action) {
-        case ControlAction::Move: return game::keyName(engine::Key::A) + " " + game::keyName(engine::Key::D) + " / " +
-                                         game::keyName(engine::Key::LeftArrow) + " " + game::keyName(engine::Key::RightArrow);
+        case ControlAction::Move: {
+            std::string text = game::keyName(engine::Key::A);
+            for (auto [separator, key] : {std::pair{" ", engine::Key::D}, std::pair{" / ", engine::Key::LeftArrow},
+                                          std::pair{" ", engine::Key::RightArrow}}) {
+                text += separator;
+                text += game::keyName(key);
+            }
+            return text;
+        }
         case ControlAction::Jump: return game::keyName(engine::Key::Space);
         case ControlAction::Swap: return game::keyName(engine::Key::Tab);
         }
@@ -87,7 +94,9 @@ std::string boundName(ControlAction action, InputDevice device) {
         std::string text;
         for (std::size_t i = 0; i < std::min(left.size(), right.size()); ++i) {
             if (!text.empty()) text += " / ";
-            text += game::keyName(left[i]) + " " + game::keyName(right[i]);
+            text += game::keyName(left[i]);
+            text += ' ';
+            text += game::keyName(right[i]);
         }
         return text;
     }
@@ -108,7 +117,11 @@ std::string keyName(engine::Key key) {
     if (key >= Key::Digit0 && key <= Key::Digit9) {
         return std::string(1, static_cast<char>('0' + (code - static_cast<int>(Key::Digit0))));
     }
-    if (key >= Key::F1 && key <= Key::F12) return "F" + std::to_string(code - static_cast<int>(Key::F1) + 1);
+    if (key >= Key::F1 && key <= Key::F12) {
+        std::string name = std::to_string(code - static_cast<int>(Key::F1) + 1);
+        name.insert(name.begin(), 'F');
+        return name;
+    }
     switch (key) {
     case Key::Space: return "空格";
     case Key::Enter: return "回车";
