@@ -3,6 +3,7 @@
 #include "game/core/audio_manager.hpp"
 #include "game/core/tags.hpp"
 #include "game/mechanisms/door_flags.hpp"
+#include "game/meta/daily_quests.hpp"
 #include "game/session/game_manager.hpp"
 
 #include "engine/anim/animator.hpp"
@@ -40,6 +41,8 @@ void Pickup::onTriggerEnter(engine::Collider2D& other) {
     // Counted at the touch, not when the flight to the HUD ends: a win in the frames between
     // would otherwise miss it.
     if (GameManager* manager = GameManager::tryInstance()) manager->findStar(this);
+    // Gems count for the day's quests: red for the fire character's, blue for the ice one's.
+    if (m_kind == Kind::Coin) DailyQuests::count(engine().store(), isFire ? quest_keys::kRedGems : quest_keys::kBlueGems);
 }
 
 engine::Vec3 Pickup::target() const {

@@ -5,6 +5,7 @@
 #include "game/core/pages.hpp"
 #include "game/core/ui_manager.hpp"
 #include "game/localization/localization.hpp"
+#include "game/meta/daily_quests.hpp"
 #include "game/meta/text_data.hpp"
 #include "game/services/ad_requests.hpp"
 #include "game/services/toast_manager.hpp"
@@ -89,6 +90,7 @@ void ShopInGame::buyStamina() {
         // The stamina store commits its own change: the gold written first goes into the same
         // commit, so the life is never had for nothing nor paid for in vain.
         config.setGold(config.gold() - price);
+        DailyQuests::count(engine().store(), quest_keys::kBuyStamina);
         lives->giveLives(1);
         flush();
         ToastMgr::show(translate(kStaminaBought));
@@ -231,6 +233,7 @@ void ShopInGame::requestVideo(Reward reward) {
             return;
         }
         engine::log::info("ShopInGame: video watched");
+        DailyQuests::count(shop->engine().store(), quest_keys::kWatchAds);
         if (reward == Reward::Stamina) shop->onGetStamina();
         else shop->getGold();
     });

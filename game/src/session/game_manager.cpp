@@ -377,6 +377,7 @@ void GameManager::reviveButtonOnClick() {
     adRequests().requestRewardVideoAd([self] {
         if (!self) return;  // the level is gone
         engine::log::info("GameManager: revive video watched");
+        DailyQuests::count(self->engine().store(), quest_keys::kWatchAds);
         self->yesHoiSinhAds();
     });
     click();
@@ -458,6 +459,7 @@ void GameManager::btnSkipLevel() {
     GameConfig config = GameConfig::current();
     if (config.gold() >= static_cast<float>(GameConfig::kSkipPrice)) {
         config.setGold(config.gold() - static_cast<float>(GameConfig::kSkipPrice));
+        DailyQuests::count(engine().store(), quest_keys::kUseItemSkip);
         postCoinUpdate(this);
         pVic();
     } else {
@@ -475,6 +477,8 @@ void GameManager::skipButtonOnClick() {
     adRequests().requestRewardVideoAd([self] {
         if (!self) return;
         engine::log::info("GameManager: skip video watched");
+        DailyQuests::count(self->engine().store(), quest_keys::kWatchAds);
+        DailyQuests::count(self->engine().store(), quest_keys::kUseItemSkip);
         self->pVic();
     });
 }

@@ -71,6 +71,16 @@ TEST_F(PickupsAndDoors, OnlyItsCharacterTakesAKeyWhichFliesToItsSlotAndCounts) {
     EXPECT_FALSE(handle);  // arrived and removed
     EXPECT_TRUE(manager->keyFire->activeSelf());
     EXPECT_EQ(manager->stars(), 3);  // the only star-worth pickup of the level
+    EXPECT_EQ(store->getInt("collectRedDiamond"), 0);  // keys are no gems
+
+    // A gem counts for the day's quests by its colour, once, at the touch.
+    engine::GameObject& gemObject = engine.createObject("ice gem");
+    auto& gem = gemObject.addComponent<CoinPickup>();
+    gem.isFire = false;
+    gem.onTriggerEnter(*iceBody);
+    engine.runFrames(10);
+    EXPECT_EQ(store->getInt("collectBLueDiamond"), 1);
+    EXPECT_EQ(store->getInt("collectRedDiamond"), 0);
 }
 
 TEST_F(PickupsAndDoors, DoorsOpenOnlyForTheirKeyHolderAndTheSharedDoorForBoth) {

@@ -172,6 +172,8 @@ TEST_F(ShopTest, SingleItemsNeedStrictlyMoreGoldThanTheirPrice) {
         EXPECT_FALSE(store->hasPendingChanges()) << "the purchase is not durable";
         posts = 0;
     }
+    // Only the stamina bought for gold counts for the day's quests.
+    EXPECT_EQ(store->getInt("buyStamina"), 1);
 }
 
 TEST_F(ShopTest, StaminaAtFullIsRefusedBeforeAnyGoldIsTaken) {
@@ -278,6 +280,7 @@ TEST_F(ShopTest, VideoRewardsArriveOnlyWhenTheVideoCompletes) {
     ads.complete();
     EXPECT_FLOAT_EQ(config.gold(), 50.0f);
     EXPECT_FALSE(store->hasPendingChanges());
+    EXPECT_EQ(store->getInt("watchAds"), 2);  // each completed video counts for the quests
 
     // A video that never completes grants nothing, and after the timeout a new one may be
     // asked for.

@@ -311,6 +311,7 @@ TEST_F(LevelPagesTest, SkipForGoldOrVideo) {
         waitForVictoryPage();
         EXPECT_TRUE(group->interactable);
         EXPECT_EQ(page(), "VicPage");
+        EXPECT_EQ(engine.store().getInt("useItemSkip"), 1);  // one skip for the day's quests
         // A skip wins with the stars collected so far (none here): the first-win stamina only.
         EXPECT_FLOAT_EQ(gold(), c.goldAfter);
     }
