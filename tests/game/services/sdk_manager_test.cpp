@@ -3,6 +3,10 @@
 // (a manual clock), damaged saved counters, and grants that find no live owner.
 #include "game/services/sdk_manager.hpp"
 
+#include "game/mechanisms/door_flags.hpp"
+#include "game/session/game_manager.hpp"
+#include "game/session/swap_button.hpp"
+
 #include "packages/host/callback_json.hpp"
 #include "packages/host/host_bridge.hpp"
 #include "packages/host/host_sdk.hpp"
@@ -371,6 +375,25 @@ TEST(SDKManager, AGrantGoesOnlyToALiveOwner) {
     rig.report("6", "10844");
     EXPECT_TRUE(capture.contains("no live ShopInGame", engine::LogLevel::Warning));
     EXPECT_EQ(rig.sdk->counter(SDKManager::kCoin).count, 0);
+}
+
+TEST(SDKManager, AFreeSkipWinsTheLevelThatIsRunning) {
+    Rig rig("OPPO");
+    // A level session, as a level scene has it.
+    rig.engine.createObject("fire").setTag("Player");
+    rig.engine.createObject("ice").setTag("PlayerIce");
+    auto* swap = &rig.engine.createObject("swap").addComponent<SwapButton>();
+    engine::GameObject& object = rig.engine.createObject("GameManager");
+    object.setActive(false);
+    GameManager* session = &object.addComponent<GameManager>();
+    session->btnSwap = swap;
+    object.setActive(true);
+    rig.frames();
+    ASSERT_FALSE(session->victoryPaid());
+    rig.report("2", "10847");
+    EXPECT_TRUE(session->victoryPaid()) << "the victory page is on its way";
+    EXPECT_EQ(rig.sdk->counter(SDKManager::kSkip).count, 1);
+    DoorFlags::clear();
 }
 
 TEST(SDKManager, CloseAndFailureClearThePendingCodeButOnlyForItsOwnCallbacks) {
