@@ -81,6 +81,11 @@ grep -q -- "--channel expects" "$work/channel.log" || fail "--channel oppo gave 
 [ -z "$(value "$work/data" StoreChannel)" ] || fail "a refused channel was stored"
 "$exe" --headless --scene Home --frames 2 --channel VIVO --data-dir "$work/data" 2>/dev/null || fail "--channel VIVO exited $?"
 [ "$(value "$work/data" StoreChannel)" = "VIVO" ] || fail "--channel VIVO was not stored"
+"$exe" --headless --scene Home --frames 2 --data-dir "$work/data" 2>"$work/vivo.log" || fail "a run on the stored channel exited $?"
+grep -q "reward slot .* at 10846 (open id '4417', limit 2)" "$work/vivo.log" || fail "the stored channel VIVO did not set up its slots"
+sqlite3 "$work/data/progress.db" "UPDATE entries SET value = 'vivo?' WHERE key = 'StoreChannel'"
+"$exe" --headless --scene Home --frames 2 --data-dir "$work/data" 2>"$work/badchannel.log" || fail "a damaged stored channel: exit $?"
+grep -q "stored channel 'vivo?' is not a store channel; using OTHER" "$work/badchannel.log" || fail "a damaged stored channel was not reported"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"
