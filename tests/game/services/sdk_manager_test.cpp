@@ -7,7 +7,10 @@
 #include "game/session/game_manager.hpp"
 #include "game/session/swap_button.hpp"
 
+#include "game/services/ads_manager.hpp"
+
 #include "packages/host/callback_json.hpp"
+#include "packages/host/desktop_host.hpp"
 #include "packages/host/host_bridge.hpp"
 #include "packages/host/host_sdk.hpp"
 
@@ -433,6 +436,40 @@ TEST(SDKManager, ASecondManagerGivesWayToTheFirst) {
     EXPECT_EQ(SDKManager::instance(), rig.sdk);
     EXPECT_EQ(rig.sdk->gameObject().name(), "SDKManager");
     EXPECT_EQ(second.get(), nullptr);
+}
+
+TEST(SDKManager, SharesItsObjectWithTheAdRequestManagerOnTheDesktopHost) {
+    GrantSpy spy;
+    auto store = engine::KeyValueStore::openInMemory();
+    engine::Engine engine;
+    engine.setStore(store.get());
+    packages::HostSettings settings;
+    settings.mode = packages::AdsMode::Instant;
+    engine.addSystem<packages::DesktopHost>(engine, settings);
+    registerAdsManager(engine.registry());
+    registerSDKManager(engine.registry());
+    engine::GameObject& services = engine.createObject("SDKManager");
+    AdsManager& ads = services.addComponent<AdsManager>();
+    SDKManager& sdk = services.addComponent<SDKManager>();
+    sdk.channel = "OPPO";
+    engine.step();
+
+    engine::LogCapture capture;
+    // A reward asked for through the channel manager: the host reports it by the bare id.
+    sdk.videoState = "4";
+    sdk.adShowRequest(5, 10846);
+    engine.step();
+    EXPECT_EQ(spy.granted, std::vector<int>{4});
+    EXPECT_EQ(sdk.counter(SDKManager::kFire).count, 1);
+    // One through the ad request manager: its JSON callbacks leave the channel manager alone.
+    int rewarded = 0;
+    sdk.videoState = "4";
+    ads.requestRewardVideoAd([&rewarded] { ++rewarded; });
+    engine.step();
+    EXPECT_EQ(rewarded, 1);
+    EXPECT_EQ(sdk.videoState, "4");
+    EXPECT_EQ(spy.granted.size(), 1u);
+    EXPECT_EQ(capture.count(engine::LogLevel::Warning), 0u);
 }
 
 TEST(SDKManager, ChannelNames) {
