@@ -97,13 +97,14 @@ bool isOneDay(engine::DateTime a, engine::DateTime b) {
     return a.year() == b.year() && a.month() == b.month() && a.day() == b.day();
 }
 
-// A grant on the live session; none when no level session is running.
-SDKManager::Grant sessionGrant(void (GameManager::*operation)()) {
-    return {"GameManager", [operation]() -> std::function<void()> {
-                GameManager* session = GameManager::tryInstance();
-                if (!session) return {};
-                return [session = engine::Ref<GameManager>(session), operation] {
-                    if (GameManager* live = session.get()) (live->*operation)();
+// A grant on the live instance of `Owner`; none when no such instance lives.
+template <typename Owner>
+SDKManager::Grant liveGrant(std::string_view owner, void (Owner::*operation)()) {
+    return {owner, [operation]() -> std::function<void()> {
+                Owner* live = Owner::tryInstance();
+                if (!live) return {};
+                return [target = engine::Ref<Owner>(live), operation] {
+                    if (Owner* still = target.get()) (still->*operation)();
                 };
             }};
 }
@@ -116,14 +117,14 @@ SDKManager::Grant absentGrant(std::string_view owner) {
 std::array<SDKManager::Grant, 9>& grants() {
     static std::array<SDKManager::Grant, 9> table = {
         absentGrant("none"),
-        sessionGrant(&GameManager::yesHoiSinhAds),
-        sessionGrant(&GameManager::pVic),
+        liveGrant("GameManager", &GameManager::yesHoiSinhAds),
+        liveGrant("GameManager", &GameManager::pVic),
         absentGrant("ShopInGame"),       // 3: 1 stamina
         absentGrant("ShopInGame"),       // 4: 1 fire pet
         absentGrant("ShopInGame"),       // 5: 1 ice pet
         absentGrant("ShopInGame"),       // 6: 40 gold
         absentGrant("buttonStartGame"),  // 7: the doubled sign-in reward
-        sessionGrant(&GameManager::onGetDoubleReward),
+        liveGrant("GameManager", &GameManager::onGetDoubleReward),
     };
     return table;
 }
@@ -342,6 +343,8 @@ bool SDKManager::count(DailyCounter& counter) {
     engine::KeyValueStore& store = engine().store();
     store.setInt(counter.countKey, counter.count);
     writeSavedDate(store, counter.dayKey, m_today);
+    // A free chance used is used, even if the game stops right after.
+    store.flush();
     return true;
 }
 
