@@ -137,7 +137,8 @@ bool SDKManager::isChannel(std::string_view text) {
 
 SDKManager::Grant& SDKManager::grantFor(int code) {
     auto& table = grants();
-    return table[static_cast<std::size_t>(std::clamp(code, 0, 8))];
+    // Codes outside 1..8 name no reward: the entry that grants nothing.
+    return table[code >= 1 && code <= 8 ? static_cast<std::size_t>(code) : 0u];
 }
 
 SDKManager::SDKManager()

@@ -68,7 +68,8 @@ public:
         std::string_view owner;
         std::function<std::function<void()>()> resolve;
     };
-    /// The grant of a code (1 to 8), replaceable so each owner is wired by one line.
+    /// The grant of a code (1 to 8; any other code gets the entry that grants nothing),
+    /// replaceable so each owner is wired by one line.
     static Grant& grantFor(int code);
 
     // Scene settings.
