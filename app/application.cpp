@@ -15,6 +15,7 @@
 #include "game/session/game_config.hpp"
 #include "game/session/level_names.hpp"
 #include "game/session/level_solver.hpp"
+#include "game/session/monkey_player.hpp"
 #include "game/session/solution_script.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
@@ -30,6 +31,7 @@
 #include "engine/render/render_system.hpp"
 #include "engine/platform/system_language.hpp"
 #include "engine/store/key_value_store.hpp"
+#include "save_store.hpp"
 #include "packages/camera2d/camera_follower.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "packages/joystick/virtual_joystick.hpp"
@@ -83,15 +85,16 @@ int runApplication(const Options& options) {
                                    : std::string("no asset folder next to the binary or in the source tree"));
     }
     engine::Resources resources(*assetRoot);
+    std::string error;
 
     fs::path dataDir = options.dataDir ? fs::path(*options.dataDir) : engine::KeyValueStore::defaultDirectory();
     if (dataDir.empty()) return fail("no data folder: set XDG_DATA_HOME or HOME, or pass --data-dir");
-    engine::StoreOpenResult opened = engine::KeyValueStore::open(dataDir / engine::kStoreFileName);
-    if (!opened) return fail(opened.error().message);
-    std::unique_ptr<engine::KeyValueStore> store = opened.takeStore();
+    std::unique_ptr<engine::KeyValueStore> store = openSaveStore(dataDir, error);
+    if (!store) return fail(error);
 
     engine::Engine engine(options.seed);
     engine.setStore(store.get());
+    if (!watchSaveStore(engine, *store, options.traceStore, error)) return fail(error);
     engine.setResources(&resources);
     if (options.headless) {
         // Calendar and real time follow the virtual frames, starting from now.
@@ -123,7 +126,6 @@ int runApplication(const Options& options) {
         renderer.requestScreenshot(*options.screenshot, options.screenshotFrame.value_or(*options.frames));
     }
     engine::SceneFileLoader loader(engine, resources);
-    std::string error;
     engine::LevelBuilder levels(engine, loader, engine::addChainColliders);
     if (!loader.addBuildScenes(error, &levels)) return fail(error);
     if (engine.sceneCount() == 0) return fail("scenes/build.json lists no scene");
@@ -230,6 +232,28 @@ int runApplication(const Options& options) {
                       << " frames=" << frame << "\n";
             status = 1;
         }
+    } else if (options.monkey) {
+        game::MonkeyPlayer monkey(engine, solverWorld, joystick, options.seed, sceneName);
+        engine::Input& input = engine::Input::of(engine);
+        input.beginFrame();
+        engine.step();
+        if (engine.activeScene().name() != sceneName) return 2;  // the load error is already logged
+        long long frame = 1;
+        int quits = 0;
+        for (; frame < *options.frames; ++frame) {
+            // Leaving through the exit flow is one more thing a restless player does; play on.
+            if (input.quitRequested()) {
+                ++quits;
+                input.cancelQuit();
+            }
+            input.beginFrame();
+            solverWorld.frame();
+            monkey.update();
+            engine.step();
+        }
+        std::cout << "monkey frames=" << frame << " clicks=" << monkey.clicks() << " keys=" << monkey.keyTaps()
+                  << " swaps=" << monkey.swaps() << " returns=" << monkey.returns() << " quits=" << quits
+                  << " scene=" << engine.activeScene().name() << "\n";
     } else if (options.headless) {
         engine::Input& input = engine::Input::of(engine);
         input.beginFrame();
@@ -254,6 +278,7 @@ int runApplication(const Options& options) {
     if (joystick.isRecording() && !joystick.stopRecording()) status = fail("the input recording is incomplete");
     if (!store->flush()) status = status == 0 ? 1 : status;
     store->checkpoint();
+    store->setFlushObserver({});
     return status;
 }
 

@@ -47,6 +47,9 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
     cli.add_flag("--headless", options.headless, "Run without a window or audio, as fast as the CPU allows");
     cli.add_flag("--solve", options.solve,
                  "Play the level's solution script headless; prints 'win stars=N frames=F', exit 1 without a win");
+    cli.add_flag("--monkey", options.monkey,
+                 "Play the level with seeded random input (moves, jumps, swaps, keys, button clicks) for --frames "
+                 "frames headless; prints a summary");
     auto* scene = cli.add_option("--scene", options.scene, "Start in this scene (by name)")->type_name("NAME");
     cli.add_option("--level", options.level, "Start in this level (Forest1..Forest30, Frozen1..20, Desert1..20)")
         ->type_name("NAME")
@@ -79,6 +82,9 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--config-url", options.configUrl,
                    "Fetch the remote settings from this http(s) address (default: none, the game stays offline)")
         ->type_name("URL");
+    cli.add_option("--trace-store", options.traceStore,
+                   "Append a JSON line to FILE before and after every save-store flush (durability checks)")
+        ->type_name("FILE");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -146,6 +152,11 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
         std::cerr << "emberfrost: --solve needs --level NAME (see --help)\n";
         return {std::nullopt, 2};
     }
+    if (options.monkey && (!options.level || options.solve)) {
+        std::cerr << "emberfrost: --monkey needs --level NAME and no --solve (see --help)\n";
+        return {std::nullopt, 2};
+    }
+    if (options.monkey) options.headless = true;
     if (options.solve) {
         options.headless = true;
         if (!options.frames) options.frames = 60LL * 60 * 10;  // ten minutes of play at most

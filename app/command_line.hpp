@@ -12,6 +12,7 @@ namespace app {
 struct Options {
     bool headless = false;
     bool solve = false;
+    bool monkey = false;
     std::optional<std::string> scene;
     std::optional<std::string> level;
     std::optional<long long> frames;
@@ -29,6 +30,8 @@ struct Options {
     std::optional<std::string> language;
     /// Where the remote settings are fetched from; none: defaults only, no network.
     std::optional<std::string> configUrl;
+    /// File that every save-store flush is reported to (see watchSaveStore).
+    std::optional<std::string> traceStore;
     /// How the simulated host answers ad requests; unset: instant headless, else the stored
     /// mode or fill.
     std::optional<packages::AdsMode> ads;

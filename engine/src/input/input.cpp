@@ -26,6 +26,7 @@ void Input::beginFrame() {
     for (TouchPoint& t : m_touches) t.pressedThisFrame = false;
     for (Gamepad& pad : m_gamepads) pad.pressed = pad.released = 0;
     m_padPressed = m_padReleased = 0;
+    m_padDisconnected = false;
     m_text.clear();
     m_resized.reset();
     m_focusLost = m_focusGained = false;
@@ -130,6 +131,7 @@ void Input::removeGamepad(int id) {
     m_padPressed |= it->pressed;
     log::info("Input: gamepad {} disconnected", id);
     m_gamepads.erase(it);
+    m_padDisconnected = true;
     refreshPadSummary();
 }
 

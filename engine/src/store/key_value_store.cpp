@@ -370,6 +370,47 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openInMemory() {
     return store;
 }
 
+std::unique_ptr<KeyValueStore> KeyValueStore::openReadOnlyCopy(const fs::path& file) {
+    EntryMap entries;
+    std::error_code error;
+    if (fs::exists(file, error)) {
+        // A read-only folder may hold no shared-memory file for the journal; the immutable
+        // form reads the main file alone (what the last checkpoint left there).
+        std::string uri = "file:";
+        for (char c : file.string()) {
+            if (c == '%' || c == '?' || c == '#') uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+            else uri += c;
+        }
+        DbOutcome outcome;
+        for (const char* suffix : {"?mode=ro", "?immutable=1"}) {
+            sqlite3* db = nullptr;
+            int rc = sqlite3_open_v2((uri + suffix).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+            bool create = false;
+            std::string verdict;
+            if (rc == SQLITE_OK) rc = queryText(db, "PRAGMA integrity_check(1)", verdict);
+            if (rc == SQLITE_OK && verdict == "ok" && checkShape(db, create).status == DbStatus::Healthy && !create) {
+                outcome = loadEntries(db, file);
+            } else {
+                outcome = failure(db, rc, verdict.empty() || verdict == "ok" ? "" : "integrity check: " + verdict);
+            }
+            sqlite3_close_v2(db);
+            if (outcome.status == DbStatus::Healthy) break;
+        }
+        if (outcome.status != DbStatus::Healthy) {
+            log::error("Store: cannot read the save store {}: {}", file.string(), outcome.reason);
+            return nullptr;
+        }
+        entries = std::move(outcome.entries);
+    }
+    std::unique_ptr<KeyValueStore> store = openInMemory();
+    if (!store) return nullptr;
+    store->m_path = file;
+    store->m_entries = std::move(entries);
+    store->m_writable = false;
+    store->m_failing = true;  // whoever opened the copy has said why; flushes stay quiet
+    return store;
+}
+
 fs::path KeyValueStore::defaultDirectory() {
     if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && fs::path(data).is_absolute()) {
         return fs::path(data) / "emberfrost";
@@ -476,8 +517,7 @@ bool KeyValueStore::writePending() {
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
         if (rc != SQLITE_DONE) {
-            log::error("Store: flushing {} failed: {}", m_path.string(),
-                       bound == SQLITE_OK ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
+            reportFlushFailure("writing", bound == SQLITE_OK ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
             return false;
         }
         return true;
@@ -513,33 +553,56 @@ bool KeyValueStore::writePending() {
 
 bool KeyValueStore::flush() {
     if (!hasPendingChanges()) return true;
-    if (int rc = execute(m_db, "BEGIN IMMEDIATE"); rc != SQLITE_OK) {
-        log::error("Store: flushing {} failed: cannot start a transaction: {}", m_path.string(), sqlite3_errmsg(m_db));
+    if (m_flushObserver) m_flushObserver(FlushStage::Writing);
+    bool committed = commitPending();
+    if (committed) {
+        for (auto it = m_entries.begin(); it != m_entries.end();) {
+            if (it->second.dirty && std::holds_alternative<std::monostate>(it->second.value)) {
+                it = m_entries.erase(it);
+                continue;
+            }
+            it->second.dirty = false;
+            ++it;
+        }
+        m_dirtyCount = 0;
+        m_clearAll = false;
+        if (m_failing) log::info("Store: {} is saved again", m_path.string());
+        m_failing = false;
+    }
+    if (m_flushObserver) m_flushObserver(committed ? FlushStage::Committed : FlushStage::Failed);
+    return committed;
+}
+
+bool KeyValueStore::commitPending() {
+    if (!m_writable) {
+        reportFlushFailure("the save folder cannot be written", "changes are kept until the game ends");
+        return false;
+    }
+    if (execute(m_db, "BEGIN IMMEDIATE") != SQLITE_OK) {
+        reportFlushFailure("cannot start a transaction", sqlite3_errmsg(m_db));
         return false;
     }
     bool written = writePending();
-    if (written) {
-        if (execute(m_db, "COMMIT") != SQLITE_OK) {
-            log::error("Store: flushing {} failed: commit: {}", m_path.string(), sqlite3_errmsg(m_db));
-            written = false;
-        }
+    if (written && execute(m_db, "COMMIT") != SQLITE_OK) {
+        reportFlushFailure("commit", sqlite3_errmsg(m_db));
+        written = false;
     }
-    if (!written) {
-        // The changes stay pending in memory; the next flush writes them again from scratch.
-        if (sqlite3_get_autocommit(m_db) == 0) execute(m_db, "ROLLBACK");
-        return false;
+    // The changes stay pending in memory; the next flush writes them again from scratch.
+    if (!written && sqlite3_get_autocommit(m_db) == 0) execute(m_db, "ROLLBACK");
+    return written;
+}
+
+void KeyValueStore::reportFlushFailure(std::string_view what, std::string_view detail) {
+    // A full disk fails every flush the same way: say it once, until saving works again.
+    if (!m_failing) log::error("Store: flushing {} failed: {}: {}", m_path.string(), what, detail);
+    m_failing = true;
+}
+
+void KeyValueStore::forEachPendingChange(
+    const std::function<void(std::string_view key, const StoreValue& value)>& visit) const {
+    for (const auto& [key, entry] : m_entries) {
+        if (entry.dirty) visit(key, entry.value);
     }
-    for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (it->second.dirty && std::holds_alternative<std::monostate>(it->second.value)) {
-            it = m_entries.erase(it);
-            continue;
-        }
-        it->second.dirty = false;
-        ++it;
-    }
-    m_dirtyCount = 0;
-    m_clearAll = false;
-    return true;
 }
 
 void KeyValueStore::checkpoint() {

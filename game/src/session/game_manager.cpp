@@ -326,8 +326,15 @@ void GameManager::finishUnanimatedDeath(CharacterController* character, float& d
 void GameManager::pauseHotkey() {
     // P and the gamepad's Start do what the pause button and the pause page's resume do.
     auto* input = engine().system<engine::Input>();
-    if (!input || !(input->keyDown(engine::Key::P) || input->gamepadButtonDown(engine::GamepadButton::Start))) return;
+    if (!input) return;
     UIManager* ui = UIManager::tryInstance();
+    // A pad pulled out mid-play leaves the character with nobody at the controls.
+    if (input->gamepadDisconnected() && ui && ui->currentPage() == pages::kGamePage) {
+        engine::log::info("GameManager: the gamepad was unplugged");
+        btnPause();
+        return;
+    }
+    if (!(input->keyDown(engine::Key::P) || input->gamepadButtonDown(engine::GamepadButton::Start))) return;
     if (!ui) return;
     if (ui->currentPage() == pages::kGamePage) btnPause();
     else if (ui->currentPage() == pages::kPausePage) btnResume();

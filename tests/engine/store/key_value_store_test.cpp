@@ -5,6 +5,8 @@
 #include "store_test_support.hpp"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -173,21 +175,78 @@ TEST(KeyValueStore, FailedFlushKeepsChangesForTheNextOne) {
     ASSERT_EQ(blocker.exec("BEGIN IMMEDIATE"), SQLITE_OK);
     store->deleteAll();
     store->setInt("new", 2);
+    std::vector<FlushStage> stages;
+    std::vector<std::string> written;
+    store->setFlushObserver([&](FlushStage stage) {
+        stages.push_back(stage);
+        if (stage == FlushStage::Writing) {
+            EXPECT_TRUE(store->pendingClearsAll());
+            store->forEachPendingChange([&](std::string_view key, const StoreValue&) { written.emplace_back(key); });
+        }
+    });
     {
         LogCapture capture;
         EXPECT_FALSE(store->flush());
         EXPECT_TRUE(capture.contains("flushing", LogLevel::Error));
+        EXPECT_TRUE(store->failing());
+        // The same trouble again is not reported a second time.
+        store->setInt("newer", 3);
+        EXPECT_FALSE(store->flush());
+        EXPECT_EQ(capture.count(LogLevel::Error), 1u);
     }
     EXPECT_TRUE(store->hasPendingChanges());
     EXPECT_EQ(store->getInt("new"), 2);
     ASSERT_EQ(blocker.exec("ROLLBACK"), SQLITE_OK);
 
     EXPECT_TRUE(store->flush());
+    EXPECT_FALSE(store->failing());
+    EXPECT_EQ(stages, (std::vector<FlushStage>{FlushStage::Writing, FlushStage::Failed, FlushStage::Writing,
+                                               FlushStage::Failed, FlushStage::Writing, FlushStage::Committed}));
+    EXPECT_EQ(written.front(), "new");
+    store->setFlushObserver({});
     store.reset();
     auto reopened = openStore(dir.file());
     ASSERT_TRUE(reopened);
     EXPECT_FALSE(reopened->has("old"));
     EXPECT_EQ(reopened->getInt("new"), 2);
+}
+
+TEST(KeyValueStore, ReadOnlyCopyServesTheFileAndNeverWritesIt) {
+    TempDir dir;
+    {
+        auto store = openStore(dir.file());
+        ASSERT_TRUE(store);
+        store->setInt("Gold", 120);
+        store->setString("name", "frost");
+        ASSERT_TRUE(store->flush());
+        store->setInt("unflushed", 1);  // written at close: the copy must see it too
+    }
+    const auto sizeBefore = std::filesystem::file_size(dir.file());
+    auto copy = KeyValueStore::openReadOnlyCopy(dir.file());
+    ASSERT_TRUE(copy);
+    EXPECT_FALSE(copy->writable());
+    EXPECT_EQ(copy->getInt("Gold"), 120);
+    EXPECT_EQ(copy->getString("name"), "frost");
+    EXPECT_EQ(copy->getInt("unflushed"), 1);
+
+    copy->setInt("Gold", 500);
+    LogCapture capture;
+    EXPECT_TRUE(copy->failing());
+    EXPECT_FALSE(copy->flush());  // never reported as saved
+    EXPECT_EQ(capture.count(LogLevel::Error), 0u);
+    EXPECT_EQ(copy->getInt("Gold"), 500);  // play goes on with the change in memory
+    copy.reset();
+    EXPECT_EQ(std::filesystem::file_size(dir.file()), sizeBefore);
+    auto reopened = openStore(dir.file());
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->getInt("Gold"), 120);
+
+    // No file yet: an empty copy; a file that is not a store: none.
+    EXPECT_TRUE(KeyValueStore::openReadOnlyCopy(dir.path() / "missing.db"));
+    std::ofstream(dir.path() / "garbage.db") << "not a database at all, just some text";
+    LogCapture garbage;
+    EXPECT_FALSE(KeyValueStore::openReadOnlyCopy(dir.path() / "garbage.db"));
+    EXPECT_TRUE(garbage.contains("cannot read the save store", LogLevel::Error));
 }
 
 TEST(KeyValueStore, CheckpointAndCloseEmptyTheJournal) {

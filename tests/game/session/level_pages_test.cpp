@@ -248,6 +248,22 @@ TEST_F(LevelPagesTest, PauseStopsTimeAndResumeRestoresIt) {
     tapP();
     EXPECT_EQ(page(), "GamePage");
     EXPECT_EQ(timeScale(), 1.0f);
+
+    // Unplugging the gamepad mid-play pauses; unplugging it on the pause page changes nothing.
+    input.addGamepad(3, "pad");
+    engine.step();
+    input.beginFrame();
+    input.removeGamepad(3);
+    engine.step();
+    EXPECT_EQ(page(), "PausePage");
+    EXPECT_EQ(timeScale(), 0.0f);
+    input.addGamepad(4, "pad");
+    input.beginFrame();
+    input.removeGamepad(4);
+    engine.step();
+    EXPECT_EQ(page(), "PausePage");
+    manager->btnResume();
+
     kill(*fire);
     tapP();
     EXPECT_EQ(page(), "RevivePage");  // no pause over the revive page

@@ -67,6 +67,8 @@ public:
     /// no longer hears their releases) and zeroes the sticks, so nothing stays stuck.
     void setFocus(bool focused);
     void requestQuit() { m_quitRequested = true; }
+    /// Withdraws a quit request (robustness runs that play on through every exit).
+    void cancelQuit() { m_quitRequested = false; }
 
     // --- keys -----------------------------------------------------------------------
     bool key(Key key) const { return m_keysHeld.test(index(key)); }
@@ -88,6 +90,8 @@ public:
 
     // --- gamepads -------------------------------------------------------------------
     std::span<const Gamepad> gamepads() const { return m_gamepads; }
+    /// True in the frame a gamepad was unplugged.
+    bool gamepadDisconnected() const { return m_padDisconnected; }
     const Gamepad* gamepad(int id) const;
     /// On any connected pad.
     bool gamepadButton(GamepadButton button) const { return (m_padHeld & buttonBit(button)) != 0; }
@@ -128,6 +132,7 @@ private:
     bool m_warnedTouchLimit = false;
 
     std::vector<Gamepad> m_gamepads;
+    bool m_padDisconnected = false;
     // Any-pad summaries; pressed/released also keep the edges of a pad removed this frame.
     std::uint32_t m_padHeld = 0;
     std::uint32_t m_padPressed = 0;

@@ -55,6 +55,16 @@ using EntryMap = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>
 
 class StoreOpenResult;
 
+/// A stored value as a flush sees it: absent (a pending delete), int, float or text.
+using StoreValue = store_detail::Value;
+
+/// When a flush observer is told about a flush.
+enum class FlushStage {
+    Writing,    ///< before the transaction starts: the pending changes are about to be written
+    Committed,  ///< the changes are durable
+    Failed,     ///< nothing was written; the changes stay pending
+};
+
 class KeyValueStore {
 public:
     /// Opens (or creates) the store at `file`, creating parent directories. A damaged file
@@ -67,6 +77,12 @@ public:
 
     /// A store that lives in memory only (tests and tools): same behaviour, nothing on disk.
     static std::unique_ptr<KeyValueStore> openInMemory();
+
+    /// The values of the store at `file` in a store that keeps changes in memory only, for a
+    /// save folder that cannot be written (read-only media, no permission). Flushes fail
+    /// without touching the file and without logging (the caller says why once). Null when
+    /// the file cannot be read either.
+    static std::unique_ptr<KeyValueStore> openReadOnlyCopy(const std::filesystem::path& file);
 
     /// `$XDG_DATA_HOME/emberfrost` when that is set and absolute, else
     /// `$HOME/.local/share/emberfrost` (home from the user database when HOME is unset).
@@ -103,6 +119,19 @@ public:
 
     /// True while some change has not been flushed.
     bool hasPendingChanges() const { return m_dirtyCount > 0 || m_clearAll; }
+    /// True while saving does not work: the last flush failed, or the store is a read-only copy.
+    bool failing() const { return m_failing; }
+    /// False for a store opened as a read-only copy: its flushes always fail.
+    bool writable() const { return m_writable; }
+
+    /// Called around every flush that has something to write (tools that check durability,
+    /// the game's "cannot save" notice). One observer; an empty function removes it.
+    using FlushObserver = std::function<void(FlushStage stage)>;
+    void setFlushObserver(FlushObserver observer) { m_flushObserver = std::move(observer); }
+    /// The changes the next flush writes: each key with its new value (monostate: deleted).
+    void forEachPendingChange(const std::function<void(std::string_view key, const StoreValue& value)>& visit) const;
+    /// True when the next flush first removes every stored key (deleteAll since the last flush).
+    bool pendingClearsAll() const { return m_clearAll; }
 
     const std::filesystem::path& path() const { return m_path; }
 
@@ -114,6 +143,8 @@ private:
     store_detail::Entry& touch(std::string_view key);
     const store_detail::Value* find(std::string_view key) const;
     bool writePending();
+    bool commitPending();
+    void reportFlushFailure(std::string_view what, std::string_view detail);
 
     std::filesystem::path m_path;
     int m_lockFd = -1;
@@ -124,6 +155,9 @@ private:
     store_detail::EntryMap m_entries;
     std::size_t m_dirtyCount = 0;
     bool m_clearAll = false;  ///< deleteAll() since the last successful flush
+    bool m_failing = false;   ///< the last flush failed; later failures are not logged again
+    bool m_writable = true;
+    FlushObserver m_flushObserver;
 };
 
 /// Either an open store or the reason it could not be opened.
