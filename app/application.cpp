@@ -1,5 +1,6 @@
 #include "application.hpp"
 
+#include "contact_sheet.hpp"
 #include "sandbox/sandbox_components.hpp"
 #include "window_loop.hpp"
 
@@ -87,10 +88,16 @@ int runApplication(const Options& options) {
     engine::Resources resources(*assetRoot);
     std::string error;
 
-    fs::path dataDir = options.dataDir ? fs::path(*options.dataDir) : engine::KeyValueStore::defaultDirectory();
-    if (dataDir.empty()) return fail("no data folder: set XDG_DATA_HOME or HOME, or pass --data-dir");
-    std::unique_ptr<engine::KeyValueStore> store = openSaveStore(dataDir, error);
-    if (!store) return fail(error);
+    std::unique_ptr<engine::KeyValueStore> store;
+    if (options.contactSheet) {
+        // Drawing every level moves the current level about; the saved progress stays as it is.
+        store = engine::KeyValueStore::openInMemory();
+    } else {
+        fs::path dataDir = options.dataDir ? fs::path(*options.dataDir) : engine::KeyValueStore::defaultDirectory();
+        if (dataDir.empty()) return fail("no data folder: set XDG_DATA_HOME or HOME, or pass --data-dir");
+        store = openSaveStore(dataDir, error);
+        if (!store) return fail(error);
+    }
 
     engine::Engine engine(options.seed);
     engine.setStore(store.get());
@@ -118,12 +125,13 @@ int runApplication(const Options& options) {
     auto& ui = engine.addSystem<engine::UiSystem>(engine);
     // The simulated host draws over the UI and hears its clicks first, so it comes after it.
     packages::HostSettings host;
-    host.mode = packages::chooseAdsMode(options.ads, *store, options.headless);
+    // The contact sheet shows the levels without the host's ad overlays.
+    host.mode = options.contactSheet ? packages::AdsMode::None : packages::chooseAdsMode(options.ads, *store, options.headless);
     engine.addSystem<packages::DesktopHost>(engine, std::move(host));
-    if (options.screenshot) {
+    if (options.screenshot || options.contactSheet) {
         std::string targetError;
         if (!renderer.useSoftwareTarget(targetError)) return fail(targetError);
-        renderer.requestScreenshot(*options.screenshot, options.screenshotFrame.value_or(*options.frames));
+        if (options.screenshot) renderer.requestScreenshot(*options.screenshot, options.screenshotFrame.value_or(*options.frames));
     }
     engine::SceneFileLoader loader(engine, resources);
     engine::LevelBuilder levels(engine, loader, engine::addChainColliders);
@@ -199,6 +207,12 @@ int runApplication(const Options& options) {
     engine.dontDestroyOnLoad(api);
     // Checkpoints stall for milliseconds, so they happen at scene changes, not mid-play.
     engine.addSceneActivatedListener([&store](engine::Scene&) { store->checkpoint(); });
+    if (options.contactSheet) {
+        std::string sheetError;
+        bool written = writeContactSheet(engine, renderer, *store, resources, *options.contactSheet, sheetError);
+        packages::RemoteConfig::instance().shutdown();
+        return written ? 0 : fail(sheetError);
+    }
     engine.loadScene(sceneName);
 
     std::optional<game::SolutionRunner> runner;

@@ -46,7 +46,8 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
     Options options;
     cli.add_flag("--headless", options.headless, "Run without a window or audio, as fast as the CPU allows");
     cli.add_flag("--solve", options.solve,
-                 "Play the level's solution script headless; prints 'win stars=N frames=F', exit 1 without a win");
+                 "Play the level's (or the scene's) solution script headless; prints 'win stars=N frames=F', "
+                 "exit 1 without a win");
     cli.add_flag("--monkey", options.monkey,
                  "Play the level with seeded random input (moves, jumps, swaps, keys, button clicks) for --frames "
                  "frames headless; prints a summary");
@@ -66,9 +67,14 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--record", options.recordFile, "Record the joystick axes to FILE")->type_name("FILE");
     cli.add_flag("--fullscreen", options.fullscreen, "Start in desktop fullscreen (F11 toggles)");
     std::optional<std::string> screenshot;
-    cli.add_option("--screenshot", screenshot,
-                   "Write frame FRAME (default: the last) as a PNG, drawn headless by the software renderer")
-        ->type_name("FILE[@FRAME]");
+    auto* shot = cli.add_option("--screenshot", screenshot,
+                                "Write frame FRAME (default: the last) as a PNG, drawn headless by the software renderer")
+                     ->type_name("FILE[@FRAME]");
+    auto* sheet = cli.add_option("--contact-sheet", options.contactSheet,
+                                 "Write one PNG with a labelled thumbnail of every level in the build list, drawn "
+                                 "headless; saved progress is not touched")
+                      ->type_name("FILE");
+    sheet->excludes(shot);
     std::optional<std::string> ads;
     cli.add_option("--ads", ads,
                    "How the simulated host answers ad requests: fill (after a short delay), fail, none (no host), "
@@ -148,8 +154,21 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
             return {std::nullopt, 2};
         }
     }
-    if (options.solve && !options.level) {
-        std::cerr << "emberfrost: --solve needs --level NAME (see --help)\n";
+    if (options.contactSheet) {
+        if (options.contactSheet->empty()) {
+            std::cerr << "emberfrost: --contact-sheet expects a file name\n";
+            return {std::nullopt, 2};
+        }
+        if (options.solve || options.level || options.scene) {
+            std::cerr << "emberfrost: --contact-sheet draws every level itself; drop --solve, --level and --scene\n";
+            return {std::nullopt, 2};
+        }
+        options.headless = true;
+        return {options, 0};
+    }
+    // A scene's script starts in the menus and drives them into a level with page commands.
+    if (options.solve && !options.level && !options.scene) {
+        std::cerr << "emberfrost: --solve needs --level NAME or --scene NAME (see --help)\n";
         return {std::nullopt, 2};
     }
     if (options.monkey && (!options.level || options.solve)) {

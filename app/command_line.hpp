@@ -26,6 +26,8 @@ struct Options {
     /// frame it shows (1 = first; default: the last frame).
     std::optional<std::string> screenshot;
     std::optional<long long> screenshotFrame;
+    /// PNG file of a labelled thumbnail of every level in the build list (implies headless).
+    std::optional<std::string> contactSheet;
     /// The language to show ("Chinese" or "English", from --lang zh|en); stored as the choice.
     std::optional<std::string> language;
     /// Where the remote settings are fetched from; none: defaults only, no network.

@@ -38,7 +38,7 @@ void BM_FrameOf2000ObjectsWith3Components(benchmark::State& state) {
         object.addComponent<Watcher>();
     }
     engine.runFrames(3);  // starts, list merging and first-call detection are behind us
-    bench::AllocationScope allocations;
+    heap::AllocationScope allocations;
     for (auto _ : state) {
         engine.step();
     }
@@ -64,7 +64,7 @@ void BM_RoutineResume(benchmark::State& state) {
     engine.step();
     for (int i = 0; i < routines; ++i) waiter.startRoutine(waiter.loop());
     engine.runFrames(3);
-    bench::AllocationScope allocations;
+    heap::AllocationScope allocations;
     for (auto _ : state) {
         engine.step();
     }

@@ -307,7 +307,7 @@ void Forest1Load(benchmark::State& state) {
             level = std::make_unique<HeadlessLevel>();
             state.ResumeTiming();
         }
-        bench::AllocationScope scope;
+        heap::AllocationScope scope;
         Clock::time_point t0 = Clock::now();
         level->start(kLevel);
         state.SetIterationTime(seconds(Clock::now() - t0));
@@ -348,8 +348,8 @@ void Forest1Frames(benchmark::State& state) {
     std::uint64_t allocatingFrames = 0;
     for (auto _ : state) {
         drive();
-        bench::AllocationScope scope;
-        bench::MallocScope mallocScope;
+        heap::AllocationScope scope;
+        heap::MallocScope mallocScope;
         level.frame();
         const std::uint64_t made = scope.count();
         news += made;
@@ -359,7 +359,7 @@ void Forest1Frames(benchmark::State& state) {
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = static_cast<double>(news) / frames;
     state.counters["allocating_frames_per_min"] = 3600.0 * static_cast<double>(allocatingFrames) / frames;
-    if (bench::countsMalloc()) state.counters["mallocs_per_frame"] = static_cast<double>(mallocs) / frames;
+    if (heap::countsAllocations()) state.counters["mallocs_per_frame"] = static_cast<double>(mallocs) / frames;
     state.counters["us_per_frame"] = benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(Forest1Frames)->Arg(0)->Arg(1)->ArgName("banners")->Unit(benchmark::kMicrosecond);

@@ -55,7 +55,7 @@ void measure(benchmark::State& state, AdsFrame& scene) {
     std::size_t allocations = 0;
     const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        bench::AllocationScope scope;
+        heap::AllocationScope scope;
         scene.frames(1);
         allocations += scope.count();
         ++frames;

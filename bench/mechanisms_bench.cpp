@@ -218,7 +218,7 @@ Run runLevel(const engine::Resources& resources, int variant) {
     BenchLevel level(resources, variant);
     Run run;
     run.live = game::FireController::tryInstance() != nullptr && game::IceController::tryInstance() != nullptr;
-    bench::AllocationScope scope;
+    heap::AllocationScope scope;
     Clock::time_point t0 = Clock::now();
     for (int frame = 0; frame < kFramesPerRound; ++frame) level.frame();
     run.seconds = seconds(Clock::now() - t0);

@@ -270,7 +270,7 @@ void LevelStep(benchmark::State& state) {
     long long allocations = 0;
     for (auto _ : state) {
         worlds.wrapper.drive(worlds.stepIndex);
-        bench::AllocationScope scope;
+        heap::AllocationScope scope;
         Clock::time_point t0 = Clock::now();
         worlds.wrapper.step();
         Clock::time_point t1 = Clock::now();

@@ -224,7 +224,7 @@ void timeAgainstRaw(benchmark::State& state, Ours ours, Raw raw) {
     Clock::duration rawTime{};
     std::uint64_t allocations = 0;
     for (auto _ : state) {
-        bench::AllocationScope scope;
+        heap::AllocationScope scope;
         Clock::time_point start = Clock::now();
         ours();
         Clock::time_point middle = Clock::now();

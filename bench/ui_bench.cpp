@@ -20,7 +20,7 @@ void measure(benchmark::State& state, Frame frame) {
     std::size_t allocations = 0;
     const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        bench::AllocationScope scope;
+        heap::AllocationScope scope;
         frame();
         allocations += scope.count();
         ++frames;

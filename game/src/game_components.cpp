@@ -2,6 +2,9 @@
 
 #include "game/audio/sound_master.hpp"
 #include "game/characters/character_controller.hpp"
+#include "game/characters/pet_move.hpp"
+#include "game/characters/pet_tutorial.hpp"
+#include "game/characters/revive_noti_mgr.hpp"
 #include "game/core/audio_manager.hpp"
 #include "game/core/focus_ring.hpp"
 #include "game/core/loading_scene_manager.hpp"
@@ -21,6 +24,7 @@
 #include "game/mechanisms/plates_and_gates.hpp"
 #include "game/mechanisms/slope.hpp"
 #include "game/meta/android_back_button.hpp"
+#include "game/meta/daily_components.hpp"
 #include "game/meta/daily_panel.hpp"
 #include "game/meta/gift_boxes.hpp"
 #include "game/meta/home_screen.hpp"
@@ -28,9 +32,12 @@
 #include "game/meta/splash_control.hpp"
 #include "game/meta/splash_controller.hpp"
 #include "game/meta/stamina_display.hpp"
-#include "game/meta/home_placeholder.hpp"
 #include "game/meta/random_tip.hpp"
 #include "game/meta/scene_timers.hpp"
+#include "game/meta/select_pet.hpp"
+#include "game/meta/shop_buttons.hpp"
+#include "game/meta/shop_controller.hpp"
+#include "game/meta/shop_in_game.hpp"
 #include "game/meta/text_data.hpp"
 #include "game/meta/world_map_components.hpp"
 #include "game/services/ads_demo.hpp"
@@ -78,6 +85,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerAndroidBackButton(registry);
     registerDailyPanel(registry);
     registerGiftBoxes(registry);
+    registerDailyComponents(registry);
     registerStaminaDisplay(registry);
     registerFocusRing(registry);
     registerPageFocus(registry);
@@ -85,9 +93,15 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerToastMgr(registry);
     registerTextData(registry);
     registerRandomTip(registry);
-    registerHomePlaceholder(registry);
     registerSceneTimers(registry);
     registerWorldMapComponents(registry);
+    registerShopInGame(registry);
+    registerShopButtons(registry);
+    registerShopController(registry);
+    registerSelectPet(registry);
+    registerPetMove(registry);
+    registerReviveNotiMgr(registry);
+    registerPetTutorial(registry);
     registry.add<KeepAcrossScenes>("KeepAcrossScenes");
     // Input widgets update before the session manager reads them.
     registry.add<SwapButton>("SwapButton").order(-100).operation("Press", &SwapButton::press).operation("Release", &SwapButton::release);

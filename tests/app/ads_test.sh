@@ -3,12 +3,7 @@
 # player) in every --ads mode, with what each mode must and must not grant, and a bad --ads
 # value refused with exit 2 and one line on stderr.
 # Usage: ads_test.sh path/to/emberfrost
-set -uo pipefail
-exe="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/lib.sh" "$@"
 count() { grep -c -F -- "$2" "$1"; }
 
 tour() {  # mode (empty: the headless default), log file
@@ -58,5 +53,4 @@ status=$?
 [ "$(wc -l <"$work/err")" -eq 1 ] || fail "--ads sometimes wrote: $(cat "$work/err")"
 grep -q "fill, fail, none or instant" "$work/err" || fail "--ads sometimes: $(cat "$work/err")"
 
-[ "$failures" -eq 0 ] && echo "ads: all checks passed"
-exit $((failures > 0))
+finish "ads"

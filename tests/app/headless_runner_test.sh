@@ -2,12 +2,8 @@
 # End-to-end checks of the headless runner: repeatable logs, exit codes and one-line errors,
 # a save store held by another instance, and a damaged save store.
 # Usage: headless_runner_test.sh path/to/emberfrost
-set -uo pipefail
-exe="$1"
-work="$(mktemp -d)"
+source "$(dirname "$0")/lib.sh" "$@"
 trap 'kill "${holder:-}" 2>/dev/null; rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # Same seed, same log; another seed, another log.
 "$exe" --headless --scene Sandbox --frames 300 --seed 7 --data-dir "$work/a" 2>"$work/run1" || fail "run 1 exit $?"
@@ -67,8 +63,4 @@ mkdir -p "$work/bad" && head -c 4096 /dev/urandom >"$work/bad/progress.db"
 "$exe" --headless --scene Sandbox --frames 5 --data-dir "$work/bad" 2>"$work/err" || fail "damaged store: exit $?"
 ls "$work/bad" | grep -q "progress.db.corrupt-" || fail "damaged store was not moved aside"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "headless runner: all checks passed"
+finish "headless runner"

@@ -3,19 +3,8 @@
 # with progress reaches Home after 6 s of virtual time; a broken saved date on the home screen
 # is logged and the screen still starts.
 # Usage: home_launch_test.sh path/to/emberfrost
-set -uo pipefail
-exe="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/lib.sh" "$@"
 
-value() { sqlite3 "$1/progress.db" "SELECT value FROM entries WHERE key = '$2'"; }
-seed() {  # seed DIR KEY TYPE VALUE: type 1 int, 3 text
-  local literal="$4"
-  [ "$3" = 3 ] && literal="'$4'"
-  sqlite3 "$1/progress.db" "INSERT OR REPLACE INTO entries(key, type, value) VALUES('$2', $3, $literal)"
-}
 
 # A fresh install: the default launch is the splash, which sends a first-timer into Forest1.
 "$exe" --headless --frames 30 --data-dir "$work/fresh" 2>"$work/fresh.log" || fail "fresh launch exited $?"
@@ -42,8 +31,4 @@ seed "$work/played" lastDay 3 "not a date"
 grep -q "Saved date 'dayGetAwardTimesDay'" "$work/damaged.log" || fail "the bad sign-in date was not reported"
 grep -q "Home screen: started" "$work/damaged.log" || fail "the home screen did not start with bad dates"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "home launch: all checks passed"
+finish "home launch"

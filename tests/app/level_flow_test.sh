@@ -4,12 +4,7 @@
 # loading screen into Forest2, and the save store holds the first-win payout. A level that is
 # only on its way (Forest2) is stood in for by a copy of Forest1.
 # Usage: level_flow_test.sh path/to/emberfrost
-set -uo pipefail
-exe="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/lib.sh" "$@"
 
 # run NAME PAGE-COMMANDS: Forest1's solution followed by the page commands, in its own store.
 run() {
@@ -32,8 +27,7 @@ run() {
   grep -q "SceneChanges: leaving for Forest2" "$work/$name/log" || fail "$name: Next did not leave for Forest2"
   grep -E '^\[error\]' "$work/$name/log" && fail "$name: the run logged errors"
 
-  value() { sqlite3 "$data/progress.db" "select value from entries where key = '$1'"; }
-  check() { [ "$(value "$1")" = "$2" ] || fail "$name: $1 is '$(value "$1")', expected '$2'"; }
+  check() { [ "$(value "$data" "$1")" = "$2" ] || fail "$name: $1 is '$(value "$data" "$1")', expected '$2'"; }
   check CurrentScene Forest2
   check CurrentLevel 2
   check Forest1 3
@@ -55,8 +49,4 @@ key Enter
 wait scene LoadingScreen
 wait scene Forest2"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "level flow: all checks passed"
+finish "level flow"

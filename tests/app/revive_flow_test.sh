@@ -3,12 +3,7 @@
 # opens, a video (the host answers at once headless) brings it back where it last stood, both
 # reach their doors, and Next lands in Forest2 with the first-win payout and stamina stored.
 # Usage: revive_flow_test.sh path/to/emberfrost
-set -uo pipefail
-exe="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/lib.sh" "$@"
 
 assets="$work/assets"
 data="$work/data"
@@ -48,8 +43,7 @@ grep -q "rewarded video at 101 completed" "$work/log" || fail "no rewarded video
 grep -q "GameManager: revive video watched" "$work/log" || fail "the video did not revive"
 grep -E '^\[error\]' "$work/log" && fail "the run logged errors"
 
-value() { sqlite3 "$data/progress.db" "select value from entries where key = '$1'"; }
-check() { [ "$(value "$1")" = "$2" ] || fail "$1 is '$(value "$1")', expected '$2'"; }
+check() { [ "$(value "$data" "$1")" = "$2" ] || fail "$1 is '$(value "$data" "$1")', expected '$2'"; }
 check PlayerDies 1
 check CurrentScene Forest2
 check Forest1 3
@@ -57,8 +51,4 @@ check LevelUnlock 1
 check Gold 60.0          # the video revive costs no gold; three stars pay 20 each
 check lives.count 4      # full, one spent on Next
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "revive flow: all checks passed"
+finish "revive flow"

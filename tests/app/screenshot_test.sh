@@ -2,12 +2,7 @@
 # End-to-end checks of --screenshot: a PNG of the chosen frame written with no display,
 # and bad FILE[@FRAME] arguments refused with exit 2 and one line on stderr.
 # Usage: screenshot_test.sh path/to/emberfrost
-set -uo pipefail
-exe="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/lib.sh" "$@"
 run() { env -u DISPLAY -u WAYLAND_DISPLAY "$exe" "$@" --data-dir "$work/data"; }
 
 # Width and height from the PNG header (bytes 16..23, big-endian).
@@ -44,8 +39,4 @@ status=$?
 [ "$status" -eq 2 ] || fail "unwritable screenshot exited $status, expected 2"
 grep -q "cannot write" "$work/err" || fail "unwritable screenshot said: $(cat "$work/err")"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "screenshots: all checks passed"
+finish "screenshots"

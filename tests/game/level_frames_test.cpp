@@ -3,7 +3,7 @@
 // allocates is a hitch waiting to happen on a slow device, and easy to bring back unnoticed
 // (a vector returned by value, a string key built from a literal, a copied callback).
 #include "headless_game.hpp"
-#include "heap_counter.hpp"
+#include "allocation_counter.hpp"
 
 #include "engine/core/log.hpp"
 #include "game/characters/character_controller.hpp"
@@ -39,7 +39,7 @@ private:
 };
 
 TEST(LevelFrames, Forest1AllocatesNothingPerFrameOnceWarm) {
-    if (!testing::countsAllocations()) GTEST_SKIP() << "sanitizer builds keep their own allocator";
+    if (!heap::countsAllocations()) GTEST_SKIP() << "sanitizer builds keep their own allocator";
     std::optional<std::filesystem::path> baked = testing::bakedAssets();
     ASSERT_TRUE(baked) << "no baked assets: build the emberfrost target";
     engine::Resources assets(*baked);
@@ -47,9 +47,9 @@ TEST(LevelFrames, Forest1AllocatesNothingPerFrameOnceWarm) {
 
     testing::HeadlessGame game(assets);
     ASSERT_EQ(game.error(), "");
-    const std::uint64_t beforeLoad = testing::allocationCount();
+    const std::uint64_t beforeLoad = heap::allocationCount();
     ASSERT_TRUE(game.start("Forest1"));
-    ASSERT_GT(testing::allocationCount(), beforeLoad) << "the counter does not see allocations";
+    ASSERT_GT(heap::allocationCount(), beforeLoad) << "the counter does not see allocations";
 
     // The ad system asks for a new banner every 15 s: a log line and the host's answers as
     // JSON, heap work by design, every few hundred frames. It is kept out of these frames.
@@ -74,9 +74,9 @@ TEST(LevelFrames, Forest1AllocatesNothingPerFrameOnceWarm) {
     bool facing = fire.facingRight;
     for (int i = 0; i < kFrames; ++i) {
         patrol.drive();
-        const std::uint64_t before = testing::allocationCount();
+        const std::uint64_t before = heap::allocationCount();
         game.frame();
-        const std::uint64_t made = testing::allocationCount() - before;
+        const std::uint64_t made = heap::allocationCount() - before;
         total += made;
         if (made > 0 && allocating.size() < 10) allocating.push_back("frame " + std::to_string(i) + ": " + std::to_string(made));
         const float x = fire.transform().position().x;

@@ -2,12 +2,7 @@
 # End-to-end checks of soundgen: it writes a WAV, refuses bad recipes and arguments with
 # exit 2 and one line naming the file and the field, and never leaves a partial output.
 # Usage: soundgen_cli_test.sh path/to/soundgen
-set -uo pipefail
-exe="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/../app/lib.sh" "$@"
 
 cat >"$work/Blip.sound.json" <<'JSON'
 {"duration": 0.1, "layers": [{"wave": "square", "frequency": 440}]}
@@ -49,5 +44,4 @@ if [ ! -w "$work/locked" ]; then  # root writes anywhere: nothing to check then
   [ "$status" -eq 1 ] || fail "an unwritable output exited $status, expected 1"
 fi
 
-[ "$failures" -eq 0 ] && echo "soundgen: all checks passed"
-exit "$failures"
+finish "soundgen"

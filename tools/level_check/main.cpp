@@ -1,13 +1,19 @@
 // Checks every level map under an asset folder: each must parse and build into a scene with
 // the game's templates and components (on top of the shared level template, as the game
-// builds it), and be a level one can finish: one fire and one ice character, a fire door
-// and an ice door or a shared door, and camera bounds that take in the whole map, so that no
-// part of it stays out of view. Prints one line per map; exits 1 when any fails.
+// builds it), and be a level one can finish: one fire and one ice character, both keys, a
+// fire door and an ice door or a shared door, and camera bounds that take in the whole map,
+// so that no part of it stays out of view. Every plate, lever and light sensor must name the
+// gate it moves and that gate's two markers, and every gate must be moved by one of them,
+// or the level stays shut. A level of the catalogue's numbering (Forest1, Frozen3, ...)
+// must have its entry in text/ItemInfo.json. Prints one line per map (one per problem when
+// it fails); exits 1 when any fails.
 // Usage: level_check ASSET_DIR
 #include "game/characters/character_controller.hpp"
 #include "game/game_components.hpp"
 #include "game/mechanisms/level_bounds.hpp"
 #include "game/mechanisms/pickups_and_doors.hpp"
+#include "game/session/level_catalogue.hpp"
+#include "game/session/level_names.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/engine_components.hpp"
@@ -24,6 +30,8 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,6 +66,10 @@ std::string playabilityProblem(const engine::TiledMap& map, const engine::Scene&
                std::to_string(countOf<game::FireController>(scene)) + " and " +
                std::to_string(countOf<game::IceController>(scene)) + ")";
     }
+    const bool fireKey = countOf<game::FireKeyPickup>(scene) >= 1;
+    if (!fireKey || countOf<game::IceKeyPickup>(scene) == 0) {
+        return std::string("needs a KeyFire and a KeyIce (missing the ") + (fireKey ? "ice" : "fire") + " key)";
+    }
     const bool ownDoors = countOf<game::FireDoor>(scene) >= 1 && countOf<game::IceDoor>(scene) >= 1;
     if (!ownDoors && countOf<game::SharedDoor>(scene) == 0) return "no way to win: needs a FireDoor and an IceDoor, or a SharedDoor";
 
@@ -75,6 +87,84 @@ std::string playabilityProblem(const engine::TiledMap& map, const engine::Scene&
         return "the camera is kept inside " + number(left) + ".." + number(right) + " x " + number(bottom) + ".." +
                number(top) + " but the map is 0.." + number(width) + " x 0.." + number(height) +
                " (place a LevelBounds with the map's edges)";
+    }
+    return {};
+}
+
+// The objects that move a gate: each names the gate ("<Component>.Rope") and its two stops
+// ("<Component>.pos1", ".pos2"), all by object id.
+const std::set<std::string, std::less<>> kGateMovers{"PressurePlate", "PressurePlate3", "TimedPlate", "Lever",
+                                                     "LightSensor"};
+// What a mover may move: a gate, or the latch under a chain's weight.
+const std::set<std::string, std::less<>> kMovable{"Gate", "Latch"};
+
+// The object id a property names, whether it is written "Component.field" or "field".
+std::optional<int> linkedId(const engine::TiledObject& object, std::string_view field) {
+    for (const engine::TiledProperty& property : object.properties) {
+        std::string_view name = property.name;
+        std::size_t dot = name.rfind('.');
+        if (dot != std::string_view::npos) name = name.substr(dot + 1);
+        if (name != field) continue;
+        if (property.value.is_number_integer()) return property.value.get<int>();
+        return -1;  // present but not an object id
+    }
+    return std::nullopt;
+}
+
+std::string describe(const engine::TiledObject& object) {
+    return "object " + std::to_string(object.id) + " (" + (object.type.empty() ? object.name : object.type) + ")";
+}
+
+// Gates nobody moves and movers that name no gate or no stops; one line each.
+std::vector<std::string> linkProblems(const engine::TiledMap& map) {
+    std::vector<std::string> problems;
+    std::set<int> movedGates;
+    std::set<int> leverGates, otherGates;  // a lever drives its gate every frame: it shares it with nobody
+    for (const engine::TiledObject* object : map.objects()) {
+        if (!kGateMovers.contains(object->type)) continue;
+        std::optional<int> gate = linkedId(*object, "Rope");
+        const engine::TiledObject* target = gate ? map.object(*gate) : nullptr;
+        if (!gate) {
+            problems.push_back(describe(*object) + ": names no gate to move (set its Rope to the gate's id)");
+        } else if (!target) {
+            problems.push_back(describe(*object) + ": moves gate " + std::to_string(*gate) + ", which is not in the map");
+        } else if (!kMovable.contains(target->type)) {
+            problems.push_back(describe(*object) + ": moves " + describe(*target) + ", which is no Gate or Latch");
+        } else {
+            movedGates.insert(target->id);
+            (object->type == "Lever" ? leverGates : otherGates).insert(target->id);
+        }
+        for (const char* stop : {"pos1", "pos2"}) {
+            std::optional<int> marker = linkedId(*object, stop);
+            if (!marker) {
+                problems.push_back(describe(*object) + ": has no " + stop + " marker for its gate");
+            } else if (!map.object(*marker)) {
+                problems.push_back(describe(*object) + ": its " + stop + " marker " + std::to_string(*marker) +
+                                   " is not in the map");
+            }
+        }
+    }
+    for (const engine::TiledObject* object : map.objects()) {
+        if (object->type == "Gate" && !movedGates.contains(object->id)) {
+            problems.push_back(describe(*object) + ": no plate, lever or light sensor moves this gate, so it has no markers");
+        }
+        if (leverGates.contains(object->id) && otherGates.contains(object->id)) {
+            problems.push_back(describe(*object) +
+                               ": a lever and a plate or light sensor both move this gate; the lever holds it every frame");
+        }
+    }
+    return problems;
+}
+
+// The catalogue entry a numbered level needs; empty for a map outside the numbering.
+std::string catalogueProblem(std::string_view mapName, const game::LevelCatalogue& catalogue,
+                             const std::string& catalogueError) {
+    std::optional<int> level = game::levelForSceneName(mapName);
+    if (!level) return {};
+    if (!catalogueError.empty()) return "level " + std::to_string(*level) + " has no catalogue to be in: " + catalogueError;
+    if (!catalogue.find(*level)) {
+        return "level " + std::to_string(*level) + " has no entry in text/ItemInfo.json (add {\"levelID\": " +
+               std::to_string(*level) + ", ...})";
     }
     return {};
 }
@@ -101,6 +191,12 @@ int main(int argc, char** argv) {
         }
     }
     std::sort(maps.begin(), maps.end());
+    std::string catalogueError;
+    game::LevelCatalogue catalogue;
+    {
+        engine::Resources resources(root);
+        catalogue = game::LevelCatalogue::load(resources, catalogueError);
+    }
     int failures = 0;
     for (const fs::path& path : maps) {
         engine::Engine engine;
@@ -134,17 +230,21 @@ int main(int argc, char** argv) {
                 built = builder.build(*map, relative, scratch, problem);
             }
         }
+        std::vector<std::string> problems;
+        if (!built) problems.push_back(problem);
         if (built) {
             std::string unplayable = playabilityProblem(*map, scratch);
-            if (!unplayable.empty()) {
-                problem = relative + ": " + unplayable;
-                built = false;
-            }
+            if (!unplayable.empty()) problems.push_back(relative + ": " + unplayable);
         }
-        if (built) {
+        if (map) {
+            for (const std::string& link : linkProblems(*map)) problems.push_back(relative + ": " + link);
+            std::string missing = catalogueProblem(path.stem().string(), catalogue, catalogueError);
+            if (!missing.empty()) problems.push_back(relative + ": " + missing);
+        }
+        if (problems.empty()) {
             std::cout << "ok    " << relative << "\n";
         } else {
-            std::cout << "FAIL  " << problem << "\n";
+            for (const std::string& line : problems) std::cout << "FAIL  " << line << "\n";
             ++failures;
         }
     }

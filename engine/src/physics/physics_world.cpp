@@ -433,6 +433,7 @@ void PhysicsWorld::Impl::rebuildAttached(Rigidbody2D& body) {
 
 void PhysicsWorld::Impl::teleport(b2Body& body, b2Vec2 position, float angle) {
     materializePoints();
+    if (body.GetType() == b2_staticBody) ++stillChanges;
     body.SetTransform(position, angle);
     body.SetAwake(true);
     // Box2D leaves bodies resting on a moved body asleep; they must notice it has gone.
@@ -689,6 +690,7 @@ void PhysicsWorld::Impl::syncLayer(Collider2D& collider) {
 }
 
 void PhysicsWorld::Impl::refilter(Collider2D& collider) {
+    ++stillChanges;
     for (b2Fixture* fixture : collider.m_fixtures) fixture->Refilter();
 }
 

@@ -279,6 +279,7 @@ struct PhysicsWorld::Impl final : detail::ContactPointSource {
     std::vector<StillTrigger> stillTriggers;
     b2AABB stillTriggersBounds{};  // around all of them
     std::uint64_t shapeStamp = 0;  // bumped whenever fixtures are made or taken away
+    std::uint64_t stillChanges = 0;  // static bodies moved, filters changed
     std::uint64_t stillTriggersStamp = ~std::uint64_t{0};
     std::vector<Collider2D*> moved;  // not dynamic, moved or rebuilt since the last step
     std::vector<std::pair<int, Rigidbody2D*>> writeOrder;

@@ -373,3 +373,82 @@ Collider2D* PhysicsWorld::overlapPoint(Vec2 point, const QueryFilter& filter) {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+namespace {
+
+// Whether the segment (a, b) meets the box (slab test; a degenerate segment is a point).
+bool segmentMeetsBox(b2Vec2 a, b2Vec2 b, const b2AABB& box) {
+    float low = 0.0f;
+    float high = 1.0f;
+    const float start[2] = {a.x, a.y};
+    const float delta[2] = {b.x - a.x, b.y - a.y};
+    const float lower[2] = {box.lowerBound.x, box.lowerBound.y};
+    const float upper[2] = {box.upperBound.x, box.upperBound.y};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (std::fabs(delta[axis]) < 1e-12f) {
+            if (start[axis] < lower[axis] || start[axis] > upper[axis]) return false;
+            continue;
+        }
+        const float inverse = 1.0f / delta[axis];
+        float t0 = (lower[axis] - start[axis]) * inverse;
+        float t1 = (upper[axis] - start[axis]) * inverse;
+        if (t0 > t1) std::swap(t0, t1);
+        low = std::max(low, t0);
+        high = std::min(high, t1);
+        if (low > high) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::uint64_t PhysicsWorld::stillShapesStamp() {
+    m_impl->syncForQuery();
+    // Queries read layers from the objects, so a layer set a moment ago counts at once. All
+    // three only grow, so their sum changes whenever one does.
+    return m_impl->shapeStamp + m_impl->stillChanges + GameObject::layerStamp();
+}
+
+bool PhysicsWorld::movingShapeNear(std::span<const Vec2> path, float margin) {
+    if (path.empty()) return false;
+    Impl& impl = *m_impl;
+    impl.syncForQuery();
+    const float pad = std::isfinite(margin) ? std::max(margin, 0.0f) : 0.0f;
+    b2AABB bounds;
+    bounds.lowerBound = {b2_maxFloat, b2_maxFloat};
+    bounds.upperBound = {-b2_maxFloat, -b2_maxFloat};
+    for (Vec2 point : path) {
+        if (!finite(point)) return true;  // no bounds to judge by: assume the worst
+        bounds.lowerBound = b2Min(bounds.lowerBound, toB2(point));
+        bounds.upperBound = b2Max(bounds.upperBound, toB2(point));
+    }
+    const b2Vec2 padding{pad, pad};
+    bounds.lowerBound -= padding;
+    bounds.upperBound += padding;
+    for (const Rigidbody2D* body : impl.bodies) {
+        const b2Body* native = body->m_body;
+        if (!native || native->GetType() == b2_staticBody) continue;
+        for (const b2Fixture* fixture = native->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+            // Bodies are never switched off inside Box2D (they are destroyed), so every
+            // child of the shape has its broad-phase proxy.
+            const int children = fixture->GetShape()->GetChildCount();
+            for (int child = 0; child < children; ++child) {
+                // The broad phase's bounds of the shape, grown by the margin: a shape
+                // within it of the path has bounds that the path meets.
+                b2AABB box = fixture->GetAABB(child);
+                if (!b2TestOverlap(box, bounds)) continue;
+                box.lowerBound -= padding;
+                box.upperBound += padding;
+                if (path.size() == 1 && segmentMeetsBox(toB2(path[0]), toB2(path[0]), box)) return true;
+                for (std::size_t i = 1; i < path.size(); ++i) {
+                    if (segmentMeetsBox(toB2(path[i - 1]), toB2(path[i]), box)) return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace engine

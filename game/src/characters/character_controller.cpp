@@ -1,5 +1,6 @@
 #include "game/characters/character_controller.hpp"
 
+#include "game/characters/revive_noti_mgr.hpp"
 #include "game/core/audio_manager.hpp"
 #include "game/core/event_bus.hpp"
 #include "game/core/tags.hpp"
@@ -364,6 +365,7 @@ void CharacterController::deathAnimationEnded() {
         return;
     }
     startRoutine(petRevive());
+    if (ReviveNotiMgr* notice = ReviveNotiMgr::tryInstance()) notice->showReviveNoti(fire);
 }
 
 engine::Routine CharacterController::petRevive() {

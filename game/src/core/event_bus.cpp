@@ -27,6 +27,13 @@ void EventBus::add(EventId id, engine::Object* owner, std::string methodKey, Han
 void EventBus::remove(EventId id, const engine::Object* owner, const std::string& methodKey) {
     auto list = m_listeners.find(id);
     if (list == m_listeners.end()) {
+        auto cleared = std::find_if(m_cleared.begin(), m_cleared.end(), [&](const Cleared& entry) {
+            return entry.id == id && entry.ownerAddress == owner && entry.methodKey == methodKey;
+        });
+        if (cleared != m_cleared.end()) {
+            m_cleared.erase(cleared);  // the clear already removed it
+            return;
+        }
         engine::log::warn("RemoveListener, event : {}, no listener found", eventName(id));
         return;
     }
@@ -78,6 +85,11 @@ void EventBus::post(EventId id, engine::Component* sender, const EventParameter&
 }
 
 void EventBus::clearAllListeners() {
+    // Only the last clear is remembered: by the next one the scene it was made for is gone.
+    m_cleared.clear();
+    for (const auto& [id, listeners] : m_listeners) {
+        for (const Listener& listener : listeners) m_cleared.push_back({id, listener.ownerAddress, listener.methodKey});
+    }
     m_listeners.clear();
 }
 

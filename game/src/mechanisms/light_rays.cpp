@@ -142,6 +142,10 @@ void ReflectedRay::start() {
     // Start, every hit point and one far point: the list never grows while the level runs.
     points.reserve(static_cast<std::size_t>(kReflectionCap) + 3);
     if (engine::LineRenderer* line = m_line.get()) line->points.reserve(points.capacity());
+    m_drawn.reserve(points.capacity());
+    m_route.reserve(points.capacity());
+    m_castHits.reserve(points.capacity());
+    m_reusable = false;
 }
 
 void ReflectedRay::heat(engine::GameObject& target) const {
@@ -156,18 +160,53 @@ void ReflectedRay::heat(engine::GameObject& target) const {
 
 void ReflectedRay::processLogic() {
     engine::PhysicsWorld& physics = engine::PhysicsWorld::of(engine());
+    if (pathStillHolds(physics)) {
+        currentReflections = m_drawnReflections;
+        points.assign(m_drawn.begin(), m_drawn.end());
+        for (const engine::RaycastHit2D& hit : m_castHits) onCastHit(hit);
+    } else {
+        trace(physics);
+    }
+    if (engine::LineRenderer* line = m_line.get()) line->points.assign(points.begin(), points.end());
+    engine::GameObject* target = m_last ? &m_last.collider->gameObject() : nullptr;
+    if (m_target.get() != target) m_target = target;
+    onPathEnd(m_end, m_last);
+}
+
+bool ReflectedRay::pathStillHolds(engine::PhysicsWorld& physics) {
+    if (!m_reusable) return false;
+    if (startPoint != m_tracedStart || direction != m_tracedDirection || maxReflections != m_tracedLimit ||
+        defaultRayDistance != m_tracedReach) {
+        return false;
+    }
+    return physics.stillShapesStamp() == m_stillStamp && !physics.movingShapeNear(m_route, kRouteMargin);
+}
+
+void ReflectedRay::trace(engine::PhysicsWorld& physics) {
     const float reach = static_cast<float>(defaultRayDistance);
     const int limit = std::min(maxReflections, kReflectionCap);
+    // Taken first: what the hits set off (freezing, melting) may change shapes this frame.
+    m_stillStamp = physics.stillShapesStamp();
+    m_castHits.clear();
+    m_route.clear();
+    m_route.push_back(startPoint);
+    // A hit is kept for the replays, then acted on.
+    auto found = [this](const engine::RaycastHit2D& hit) {
+        m_castHits.push_back(hit);
+        onCastHit(hit);
+    };
     engine::RaycastHit2D hit = light::cast(physics, startPoint, direction, reach);
     currentReflections = 0;
     points.clear();
     points.emplace_back(startPoint);
-    engine::RaycastHit2D last;
-    if (hit) onCastHit(hit);
+    m_last = {};
+    if (hit) found(hit);
     if (!hit) {
         engine::Vec2 unit;
-        engine::Vec2 end = light::direction(direction, unit) ? startPoint + unit * static_cast<float>(kInfinity) : startPoint;
+        const bool aimed = light::direction(direction, unit);
+        engine::Vec2 end = aimed ? startPoint + unit * static_cast<float>(kInfinity) : startPoint;
         points.emplace_back(end);
+        if (aimed) m_route.push_back(startPoint + unit * reach);
         m_end = PathEnd::Miss;
     } else {
         engine::Vec2 origin = startPoint;
@@ -177,9 +216,10 @@ void ReflectedRay::processLogic() {
                 break;
             }
             points.emplace_back(hit.point);
+            m_route.push_back(hit.point);
             ++currentReflections;
             if (!isMirror(hit)) {
-                last = hit;
+                m_last = hit;
                 m_end = PathEnd::Hit;
                 break;
             }
@@ -191,9 +231,10 @@ void ReflectedRay::processLogic() {
                 break;
             }
             engine::RaycastHit2D next = light::cast(physics, hit.point + outgoing * kMirrorOffset, outgoing, reach);
-            if (next) onCastHit(next);
+            if (next) found(next);
             if (!next) {
                 points.emplace_back(hit.point + outgoing * reach);
+                m_route.push_back(hit.point + outgoing * reach);
                 m_end = PathEnd::Miss;
                 break;
             }
@@ -201,10 +242,15 @@ void ReflectedRay::processLogic() {
             hit = next;
         }
     }
-    if (engine::LineRenderer* line = m_line.get()) line->points.assign(points.begin(), points.end());
-    engine::GameObject* target = last ? &last.collider->gameObject() : nullptr;
-    if (m_target.get() != target) m_target = target;
-    onPathEnd(m_end, last);
+    m_drawn.assign(points.begin(), points.end());
+    m_drawnReflections = currentReflections;
+    m_tracedStart = startPoint;
+    m_tracedDirection = direction;
+    m_tracedLimit = maxReflections;
+    m_tracedReach = defaultRayDistance;
+    // A path that met a moving shape, or passed near one, may differ next frame even when
+    // nothing comes near it then: it is cast again.
+    m_reusable = !physics.movingShapeNear(m_route, kRouteMargin);
 }
 
 // --- the full emitter ---------------------------------------------------------------------

@@ -37,6 +37,9 @@ void Pickup::onTriggerEnter(engine::Collider2D& other) {
     if (!accepts(other.gameObject().tag())) return;
     if (AudioManager* audio = AudioManager::tryInstance()) audio->shot("Diamon");
     isMove = true;
+    // Counted at the touch, not when the flight to the HUD ends: a win in the frames between
+    // would otherwise miss it.
+    if (GameManager* manager = GameManager::tryInstance()) manager->findStar(this);
 }
 
 engine::Vec3 Pickup::target() const {

@@ -1,5 +1,7 @@
 #include "game/meta/android_back_button.hpp"
 
+#include "game/services/ads_manager.hpp"
+
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
@@ -16,6 +18,10 @@ void AndroidBackButton::awake() {
 void AndroidBackButton::update() {
     const engine::Input* input = engine().system<engine::Input>();
     if (!input || !input->backKeyDown() || !m_button) return;
+    if (const AdsManager* ads = AdsManager::instance(); ads && ads->takesBackKey()) {
+        engine::log::info("Back key: the host's exit flow takes it; '{}' is not clicked", gameObject().name());
+        return;
+    }
     if (!m_button->isInteractable()) {
         engine::log::info("Back key: '{}' cannot be pressed now", gameObject().name());
         return;

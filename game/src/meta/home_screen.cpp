@@ -1,18 +1,27 @@
 #include "game/meta/home_screen.hpp"
 
 #include "game/core/audio_manager.hpp"
+#include "game/core/event_bus.hpp"
+#include "game/core/page_focus.hpp"
 #include "game/core/ui_manager.hpp"
 #include "game/meta/map_controller.hpp"
+#include "game/meta/daily_quests.hpp"
 #include "game/meta/saved_date.hpp"
+#include "game/meta/sign_in_calendar.hpp"
+#include "game/meta/sign_in_panel.hpp"
+#include "game/meta/text_data.hpp"
 #include "game/services/ad_requests.hpp"
 #include "game/services/remote_settings.hpp"
 #include "game/session/game_config.hpp"
 
 #include "engine/core/engine.hpp"
 #include "engine/core/field_codec.hpp"
+#include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
 #include "engine/store/key_value_store.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/ui_image.hpp"
 
 #include <exception>
 
@@ -123,19 +132,107 @@ void HomeScreen::quitGame() {
 
 void HomeScreen::exitGame() { adRequests().quit(); }
 
+// --- the sign-in calendar ----------------------------------------------------------------
+
+namespace {
+
+void setShown(const engine::Ref<engine::GameObject>& object, bool shown) {
+    if (object) object->setActive(shown);
+}
+
+}  // namespace
+
+void HomeScreen::takeCalendarObjects() {
+    if (!dayAwardPanel || !dayAwardButtons.empty()) return;
+    if (const auto* panel = dayAwardPanel->getComponent<SignInPanel>()) {
+        dayAwardButtons = panel->dayAwardButtons;
+        dayGetAwardButtons = panel->dayGetAwardButtons;
+        if (!doubleAwardButton) doubleAwardButton = panel->doubleAwardButton;
+    }
+}
+
+void HomeScreen::layOutCalendar() {
+    takeCalendarObjects();
+    const SignInCalendar::View view = SignInCalendar::view(engine().store(), today);
+    if (view.openDay) currentDoubleIndex = *view.openDay;
+    engine::Selectable* focus = showSignInDays(view, dayAwardButtons, dayGetAwardButtons);
+    if (!dayAwardPanel) return;
+    // The keyboard and the gamepad start on the open day, or on the close button once claimed.
+    if (!focus) {
+        if (const auto* panel = dayAwardPanel->getComponent<SignInPanel>()) focus = panel->closeButton.get();
+    }
+    if (auto* pageFocus = dayAwardPanel->getComponent<PageFocus>(); pageFocus && focus) {
+        pageFocus->firstSelected = focus;
+        if (dayAwardPanel->activeInHierarchy()) focus->select();
+    }
+}
+
 void HomeScreen::showDayAward() {
-    if (dayAwardPanel) dayAwardPanel->setActive(true);
-    else engine::log::info("Home screen: no sign-in calendar in this scene");
+    adRequests().closeBanner(ad_positions::kBanner1);
+    requestInterstitial();
+    setShown(doubleAwardButton, false);
+    if (!dayAwardPanel) {
+        engine::log::info("Home screen: no sign-in calendar in this scene");
+        return;
+    }
+    layOutCalendar();
+    dayAwardPanel->setActive(true);
+    engine::log::info("Home screen: the sign-in calendar opens");
 }
 
 void HomeScreen::hideDayAward() {
+    click();
+    engine::log::info("Home screen: the sign-in calendar closes");
+    requestInterstitial();
+    adRequests().showBanner(ad_positions::kBanner1);
     if (dayAwardPanel) dayAwardPanel->setActive(false);
+}
+
+void HomeScreen::afterClaim(bool paid) {
+    setShown(doubleAwardButton, false);
+    if (!paid) return;
+    layOutCalendar();
+    EventBus::instance().post(EventId::UpdateCoin, this);
+    if (TextData* gold = TextData::getInstance()) gold->updateData();
+}
+
+void HomeScreen::getAward(int day) {
+    engine::log::info("Home screen: sign-in claim of day {}", day);
+    if (m_videoPending && !adRequests().rewardVideoAvailable()) {
+        // The doubling video is still out: its completion is what pays today.
+        engine::log::info("Home screen: the doubling video is still out; the plain claim waits");
+        return;
+    }
+    afterClaim(SignInCalendar::claim(engine().store(), day, today, false).has_value());
+}
+
+void HomeScreen::onDoubleAwardVideo() {
+    if (!SignInCalendar::view(engine().store(), today).openDay) return;
+    // Without a video to show (no host, or the cool-down) the request pays nothing and must
+    // not hold the plain claim back.
+    m_videoPending = adRequests().rewardVideoAvailable();
+    adRequests().requestRewardVideoAd([] {
+        engine::log::info("Home screen: the sign-in video completed");
+        DailyQuests::count(engine::Engine::current().store(), quest_keys::kWatchAds);
+        // Only a screen that is still there is paid.
+        if (HomeScreen* screen = HomeScreen::tryInstance()) screen->getDoubleAward();
+    });
+}
+
+void HomeScreen::getDoubleAward() {
+    m_videoPending = false;
+    engine::log::info("Home screen: doubled sign-in claim of day {}", currentDoubleIndex);
+    afterClaim(SignInCalendar::claim(engine().store(), currentDoubleIndex, today, true).has_value());
 }
 
 void registerHomeScreen(engine::ComponentRegistry& registry) {
     registry.add<HomeScreen>("buttonStartGame")
         .field("snow", &HomeScreen::snow)
         .field("dayAwardPanel", &HomeScreen::dayAwardPanel)
+        .field("dayAwardButtons", &HomeScreen::dayAwardButtons)
+        .field("dayGetAwardButtons", &HomeScreen::dayGetAwardButtons)
+        .field("doubleAwardButton", &HomeScreen::doubleAwardButton)
+        .field("currentDoubleIndex", &HomeScreen::currentDoubleIndex)
         .operation("btnPlay", &HomeScreen::btnPlay)
         .operation("noThank", &HomeScreen::noThank)
         .operation("btnBack", &HomeScreen::btnBack)
@@ -151,7 +248,10 @@ void registerHomeScreen(engine::ComponentRegistry& registry) {
         .operation("ExitGame", &HomeScreen::exitGame)
         .operation("Rate", &HomeScreen::rate)
         .operation("ShowDayAward", &HomeScreen::showDayAward)
-        .operation("HideDayAward", &HomeScreen::hideDayAward);
+        .operation("HideDayAward", &HomeScreen::hideDayAward)
+        .operation("GetAward", &HomeScreen::getAward)
+        .operation("OnDoubleAwardVideo", &HomeScreen::onDoubleAwardVideo)
+        .operation("GetDoubleAward", &HomeScreen::getDoubleAward);
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "game/core/tags.hpp"
 #include "game/core/ui_manager.hpp"
 #include "game/mechanisms/door_flags.hpp"
+#include "game/meta/daily_quests.hpp"
 #include "game/meta/scene_changes.hpp"
 #include "game/services/ad_requests.hpp"
 #include "game/services/service_hooks.hpp"
@@ -168,7 +169,7 @@ void GameManager::update() {
 engine::Routine GameManager::victory() {
     if (AudioManager* audio = AudioManager::tryInstance()) audio->shot("Win");
     engine::KeyValueStore& store = engine().store();
-    store.setInt("win", store.getInt("win", 0) + 1);
+    DailyQuests::count(store, quest_keys::kWin);
     auto moveOnto = [](engine::GameObject* character, const engine::Ref<engine::GameObject>& door) {
         if (!character || !door) return;  // a level without that door: nothing to stand on
         engine::Vec3 at = character->transform().position();

@@ -1,11 +1,13 @@
 #include "game/session/level_solver.hpp"
 
 #include "game/characters/character_controller.hpp"
+#include "game/core/event_bus.hpp"
 #include "game/core/ui_manager.hpp"
 #include "game/session/game_manager.hpp"
 
 #include "engine/core/engine.hpp"
 #include "engine/input/input.hpp"
+#include "engine/store/key_value_store.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/rect_transform.hpp"
 
@@ -123,6 +125,14 @@ std::string LevelSolverWorld::scene() const {
 
 double LevelSolverWorld::realTime() const {
     return m_engine->time().unscaledTime();
+}
+
+bool LevelSolverWorld::setSaved(std::string_view key, int value) {
+    if (!m_engine->hasStore()) return false;
+    m_engine->store().setInt(key, value);
+    m_engine->store().flush();
+    EventBus::instance().post(EventId::UpdateCoin, nullptr);
+    return true;
 }
 
 }  // namespace game

@@ -1,8 +1,12 @@
 #include "game/session/session_widgets.hpp"
 
+#include "game/session/camera_zoom.hpp"
+#include "game/session/control_hint.hpp"
+#include "game/session/group_camera_rig.hpp"
 #include "game/session/offset_scroller.hpp"
 #include "game/session/rating_stars.hpp"
 #include "game/session/swap_picture.hpp"
+#include "game/session/tutorial.hpp"
 
 #include "engine/core/field_codec.hpp"
 #include "engine/core/registry.hpp"
@@ -32,6 +36,10 @@ void registerSessionWidgets(engine::ComponentRegistry& registry) {
         .field("scrollSpeed", &OffsetScroller::scrollSpeed)
         .field("savedOffset", &OffsetScroller::savedOffset)
         .field("_renderer", &OffsetScroller::_renderer);
+    registerCameraZoom(registry);
+    registerGroupCameraRig(registry);
+    registerControlHint(registry);
+    registerTutorial(registry);
 }
 
 }  // namespace game

@@ -116,6 +116,12 @@ std::optional<SolutionScript> SolutionScript::parse(std::string_view text, std::
         } else if (verb == "wait" && parts.size() == 2) {
             command.kind = Kind::WaitSeconds;
             if (!parseFloat(parts[1], command.value) || command.value < 0.0f) return bad("'wait' takes seconds, 'grounded' or 'until <condition>'");
+        } else if (verb == "set" && parts.size() == 3) {
+            command.kind = Kind::Set;
+            command.name = parts[1];
+            const std::string& number = parts[2];
+            auto [end, status] = std::from_chars(number.data(), number.data() + number.size(), command.number);
+            if (status != std::errc{} || end != number.data() + number.size()) return bad("'set' takes a saved key and a whole number");
         } else if (verb == "timeout" && parts.size() == 2) {
             command.kind = Kind::Timeout;
             if (!parseFloat(parts[1], command.value) || command.value <= 0.0f) return bad("'timeout' takes a positive number of seconds");
@@ -249,6 +255,13 @@ SolutionRunner::Status SolutionRunner::update() {
             break;
         case Kind::WaitReal:
             done = elapsed >= command.value;
+            break;
+        case Kind::Set:
+            if (!m_world->setSaved(command.name, command.number)) {
+                fail(command, "no saved data to write");
+                return m_status;
+            }
+            done = true;
             break;
         }
         if (!done) {

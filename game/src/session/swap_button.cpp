@@ -7,8 +7,10 @@
 namespace game {
 
 void SwapButton::update() {
-    // Tab on the keyboard is the same button as the one on the screen.
-    bool tabHeld = engine::Input::of(engine()).key(engine::Key::Tab);
+    // Tab on the keyboard and the north face button of a pad are the same button as the one
+    // on the screen.
+    const engine::Input& input = engine::Input::of(engine());
+    bool tabHeld = input.key(engine::Key::Tab) || input.gamepadButton(engine::GamepadButton::North);
     if (tabHeld != m_tabHeld) {
         m_tabHeld = tabHeld;
         m_pressedDown = tabHeld;

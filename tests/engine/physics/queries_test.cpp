@@ -159,3 +159,63 @@ TEST_F(Queries, MirroredRaysBounceBetweenMirrors) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// What a kept ray answer depends on: still shapes through the stamp, moving ones by nearness.
+TEST_F(Queries, TheStillStampChangesOnlyWithStillShapes) {
+    Rigidbody2D& crate = box("Crate", {0.0f, 10.0f});
+    steps();
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"a dynamic body falls", [&] { steps(5); }, false},
+        {"a dynamic body moved by script", [&] { crate.transform().setPosition({1.0f, 10.0f, 0.0f}); }, false},
+        {"a static wall moved", [&] { engine.find("Wall")->transform().setPosition({6.0f, 2.0f, 0.0f}); }, true},
+        {"a static wall turned", [&] { engine.find("Wall")->transform().setRotation(10.0f); }, true},
+        {"a layer changed", [&] { engine.find("Wall")->setLayer(5); }, true},
+        {"a collider resized", [&] { engine.find("Wall")->getComponent<BoxCollider2D>()->setSize({2.0f, 4.0f}); }, true},
+        {"a collider added", [&] { ground("New", {12.0f, 2.0f}, {1.0f, 1.0f}); }, true},
+        {"a collider switched off", [&] { engine.find("New")->setActive(false); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const std::uint64_t before = world.stillShapesStamp();
+        c.apply();
+        EXPECT_EQ(world.stillShapesStamp() != before, c.changes);
+    }
+}
+
+TEST_F(Queries, MovingShapesNearAPathAreFoundByTheirBounds) {
+    box("Crate", {10.0f, 2.0f});                                   // dynamic, 9.5..10.5
+    box("Lift", {14.0f, 6.0f}, {2.0f, 0.5f}, RigidbodyType2D::Kinematic);  // 13..15, 5.75..6.25
+    steps();
+    struct Case {
+        const char* path;
+        std::vector<Vec2> points;
+        float margin;
+        bool near;
+    };
+    const Case cases[] = {
+        {"through the crate", {{8.0f, 2.0f}, {12.0f, 2.0f}}, 0.0f, true},
+        {"over it", {{8.0f, 3.5f}, {12.0f, 3.5f}}, 0.0f, false},
+        {"over it, within the margin", {{8.0f, 3.5f}, {12.0f, 3.5f}}, 1.0f, true},
+        {"past the corner of the bounds", {{11.5f, 1.0f}, {13.0f, 4.0f}}, 0.0f, false},
+        {"bent up into the lift", {{12.0f, 4.0f}, {14.0f, 4.0f}, {14.0f, 8.0f}}, 0.0f, true},
+        {"along the still floor and wall only", {{0.0f, 0.0f}, {5.0f, 0.0f}, {5.0f, 3.0f}}, 0.0f, false},
+        {"a point inside the crate", {{10.0f, 2.0f}}, 0.0f, true},
+        {"no path", {}, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(world.movingShapeNear(c.points, c.margin), c.near);
+    }
+}
+
+}  // namespace
+}  // namespace engine

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace game {
@@ -52,6 +53,33 @@ TEST_F(EventBusTest, PostsInOrderAndLogsWhenNobodyListens) {
     EXPECT_EQ(journal, (std::vector<std::string>{"a", "b", "a"}));
     bus.removeListener(EventId::UpdateCoin, &a, &Label::onCoin);
     EXPECT_EQ(bus.listenerCount(EventId::UpdateCoin), 2u);
+}
+
+// The scene changer clears the bus before the old scene's listeners leave: their removal is
+// no error, but a second one (or one that was never added) still is.
+TEST_F(EventBusTest, RemovingAListenerTheClearTookIsQuietOnce) {
+    Label& panel = label("panel");
+    bus.registerListener(EventId::UpdateCoin, &panel, &Label::onCoin);
+    bus.clearAllListeners();
+    {
+        engine::LogCapture capture;
+        bus.removeListener(EventId::UpdateCoin, &panel, &Label::onCoin);
+        EXPECT_FALSE(capture.contains("no listener found", engine::LogLevel::Warning));
+    }
+    struct Case {
+        const char* what;
+        std::function<void()> remove;
+    };
+    const Case cases[] = {
+        {"removed again", [&] { bus.removeListener(EventId::UpdateCoin, &panel, &Label::onCoin); }},
+        {"never added", [&] { bus.removeListener(EventId::UpdateCoin, &label("other"), &Label::onCoin); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::LogCapture capture;
+        c.remove();
+        EXPECT_TRUE(capture.contains("RemoveListener, event : UpdateCoin, no listener found", engine::LogLevel::Warning));
+    }
 }
 
 TEST_F(EventBusTest, ThrowingRemovedAndDestroyedListenersAreNeverCalledAgain) {

@@ -87,7 +87,7 @@ TEST_F(Boxes, AJumpAlongAWallOrACrateItRunsIntoRisesAsFromOpenGround) {
     for (const Case& item : cases) {
         SCOPED_TRACE(item.against);
         load(wall, item.objects);
-        auto* fire = character<FireController>();
+        auto* fire = loaded<FireController>();
         ASSERT_NE(fire, nullptr);
         hold(item.hold);
         engine.runFrames(60);  // pressed against it

@@ -1,7 +1,7 @@
 #include "game/mechanisms/freezing_water.hpp"
 #include "game/mechanisms/melting_snow.hpp"
 
-#include "cold_world.hpp"
+#include "mechanism_fixture.hpp"
 
 #include "engine/core/log.hpp"
 #include "engine/render/sprite_renderer.hpp"
@@ -9,11 +9,11 @@
 namespace game {
 namespace {
 
-using coldtest::ColdWorld;
+using testing::RefereedWorld;
 
 // A pit two units deep between two floors (top at y = 0), three units wide, holding either
 // water that can freeze or snow that can melt.
-class FreezeAndMelt : public ColdWorld {
+class FreezeAndMelt : public RefereedWorld {
 protected:
     FreezeAndMelt() {
         floor(-12.0f, -1.5f);
@@ -22,20 +22,20 @@ protected:
     }
 
     FreezingWater& freezingWater(float startScale = 0.1f, float scaleMax = 1.0f) {
-        engine::GameObject& water = box("Water", "watter", {0.0f, -0.55f}, {3.0f, 0.9f}, true);
-        engine::GameObject& block = box("Ice", "freeze", {0.0f, -0.5f}, {3.0f, 1.0f}, false, &water);
-        block.transform().setLocalScale({startScale, 0.8f, 1.0f});
-        block.setActive(false);
+        engine::GameObject& water = block("Water", "watter", {0.0f, -0.55f}, {3.0f, 0.9f}, true);
+        engine::GameObject& iceBlock = block("Ice", "freeze", {0.0f, -0.5f}, {3.0f, 1.0f}, false, &water);
+        iceBlock.transform().setLocalScale({startScale, 0.8f, 1.0f});
+        iceBlock.setActive(false);
         auto& freezing = water.addComponent<FreezingWater>();
-        freezing.snow = &block;
+        freezing.snow = &iceBlock;
         freezing.snowScaleMax = scaleMax;
         return freezing;
     }
 
     /// Snow filling the pit; its meltwater is `waterWidth` wide (no picture when 0).
     MeltingSnow& meltingSnow(float waterWidth = 3.0f) {
-        engine::GameObject& snow = box("Snow", "snow", {0.0f, -0.5f}, {3.0f, 1.0f});
-        engine::GameObject& water = box("Meltwater", "watter", {0.0f, -0.55f}, {3.0f, 0.9f}, true, &snow);
+        engine::GameObject& snow = block("Snow", "snow", {0.0f, -0.5f}, {3.0f, 1.0f});
+        engine::GameObject& water = block("Meltwater", "watter", {0.0f, -0.55f}, {3.0f, 0.9f}, true, &snow);
         if (waterWidth > 0.0f) water.addComponent<engine::SpriteRenderer>().size = {waterWidth, 1.0f};
         water.setActive(false);
         auto& melting = snow.addComponent<MeltingSnow>();

@@ -18,8 +18,8 @@ protected:
         const char* type = element == Element::Fire ? "FireCharacter" : "IceCharacter";
         load(poolLevel(pool), {{type, 3.0f, 2.6f}});
         referee.fire = element == Element::Fire;
-        CharacterController* walker = element == Element::Fire ? static_cast<CharacterController*>(character<FireController>())
-                                                               : static_cast<CharacterController*>(character<IceController>());
+        CharacterController* walker = element == Element::Fire ? static_cast<CharacterController*>(loaded<FireController>())
+                                                               : static_cast<CharacterController*>(loaded<IceController>());
         EXPECT_NE(walker, nullptr);
         if (!walker) return nullptr;
         engine.runFrames(20);  // land
@@ -74,7 +74,7 @@ TEST_F(Hazards, NoTriggerCountsAsGroundInMidAir) {
     // An ice gem the fire character cannot take hangs over it; jumping through it must not
     // read as standing, or the character could jump again from the air.
     load(poolLevel('#'), {{"FireCharacter", 3.0f, 2.6f}, {"CoinIce", 3.0f, 3.4f}});
-    auto* fire = character<FireController>();
+    auto* fire = loaded<FireController>();
     ASSERT_NE(fire, nullptr);
     engine.runFrames(30);
     ASSERT_TRUE(fire->grounded);

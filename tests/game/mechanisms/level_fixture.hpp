@@ -4,39 +4,17 @@
 // the asset folder, and a stand-in referee that counts deaths.
 //
 //   '#' ground, 'W' water ("watter"), 'L' lava ("Fire"), 'G' goo ("black"); rows top to bottom.
-#include "game/characters/character_controller.hpp"
-#include "game/game_components.hpp"
+#include "mechanism_fixture.hpp"
 
-#include "engine/anim/animation_system.hpp"
-#include "engine/core/engine.hpp"
-#include "engine/engine_components.hpp"
 #include "engine/io/level_builder.hpp"
-#include "engine/io/resources.hpp"
-#include "engine/io/scene_file.hpp"
 #include "engine/io/tiled_map.hpp"
-#include "engine/physics/physics_world.hpp"
-#include "engine/physics/rigidbody2d.hpp"
 #include "engine/physics/tile_chains.hpp"
-#include "engine/store/key_value_store.hpp"
-#include "packages/joystick/virtual_joystick.hpp"
-#include "packages/package_components.hpp"
-
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace game::testing {
-
-class CountingReferee : public CharacterReferee {
-public:
-    bool fire = true;
-    int deaths = 0;
-    bool fireControlled() const override { return fire; }
-    void characterDied() override { ++deaths; }
-    void victoryAnimationEnded() override {}
-};
 
 /// A map object: a template placed at a point (world units), with optional raw Tiled JSON
 /// appended to the entry (e.g. a polygon or properties).
@@ -49,18 +27,9 @@ struct MapObject {
     std::string extra;
 };
 
-class LevelWorld : public ::testing::Test {
+class LevelWorld : public MechanismWorld {
 protected:
-    LevelWorld() {
-        engine.setStore(store.get());
-        engine.setResources(&resources);
-        engine::registerEngineComponents(engine.registry());
-        packages::registerPackageComponents(engine.registry());
-        registerGameComponents(engine.registry());
-        engine::PhysicsWorld::of(engine);
-        engine.addSystem<engine::AnimationSystem>(resources);
-    }
-    ~LevelWorld() override { CharacterReferee::uninstall(&referee); }
+    LevelWorld() { useShippedAssets(); }
 
     /// Builds and loads the level; `installReferee` puts the counting referee in charge, and
     /// `first` adds objects to the scene ahead of the map's (as the shared level template is).
@@ -81,21 +50,13 @@ protected:
         if (installReferee) CharacterReferee::install(&referee);
     }
 
+    /// The level's character of this kind.
     template <typename T>
-    T* character() {
+    T* loaded() {
         return engine.findObjectOfType<T>();
     }
-    void hold(float horizontal) { joystick().setScriptedAxis(packages::Axis::Horizontal, horizontal); }
-    void pressJump() { joystick().setScriptedAxis(packages::Axis::Jump, 1.0f); }
-    void releaseJump() { joystick().setScriptedAxis(packages::Axis::Jump, 0.0f); }
-    packages::VirtualJoystick& joystick() { return packages::VirtualJoystick::of(engine); }
 
-    std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::openInMemory();
-    engine::Resources resources{*engine::Resources::locateRoot(std::nullopt, "/nonexistent")};
-    engine::Engine engine;
-    engine::SceneFileLoader loader{engine, resources};
     engine::LevelBuilder builder{engine, loader, engine::addChainColliders};
-    CountingReferee referee;
 
 private:
     std::string mapText(const std::vector<std::string>& rows, const std::vector<MapObject>& objects) const {

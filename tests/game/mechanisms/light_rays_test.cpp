@@ -11,6 +11,8 @@
 #include "engine/render/line_renderer.hpp"
 #include "engine/render/sprite_renderer.hpp"  // the melting snow reads its water picture
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace game {
@@ -188,6 +190,96 @@ TEST_F(LightRays, ALitSensorGoesDarkWhenTheRayLeavesIt) {
     engine.step();
     EXPECT_EQ(ray.lastTarget()->name(), "fire");
     EXPECT_FALSE(north.lit);
+}
+
+// A path is cast once and replayed while nothing can have changed it; each kind of change
+// must make the next frame's path follow the world again. The ray goes right, up off a "/"
+// mirror at (5, 0) and ends on the north wall.
+TEST_F(LightRays, AReplayedPathFollowsEveryChangeThatCrossesIt) {
+    using Change = std::function<engine::GameObject*(engine::GameObject& glass, engine::GameObject& north)>;
+    struct Case {
+        const char* change;
+        Change apply;        // returns what it added, if anything
+        const char* target;  // null: a miss
+        bool movesAway;      // the added body then leaves: the path reaches the wall again
+    };
+    const Case cases[] = {
+        {"a kinematic body moved into the path",
+         [&](auto&, auto&) {
+             return &box("lift", {5.0f, 3.0f}, {1.0f, 0.3f}, "Untagged", RigidbodyType2D::Kinematic).gameObject();
+         },
+         "lift", true},
+        {"a body resting on the path",
+         [&](auto&, auto&) {
+             auto& crate = box("crate", {5.0f, 3.0f}, {0.5f, 0.5f}, "box", RigidbodyType2D::Dynamic);
+             crate.getComponent<engine::Rigidbody2D>()->gravityScale = 0.0f;
+             return &crate.gameObject();
+         },
+         "crate", true},
+        {"the mirror turned",
+         [](auto& glass, auto&) {
+             glass.transform().setRotation(45.0f);
+             return nullptr;
+         },
+         "south wall", false},
+        {"the wall destroyed",
+         [&](auto&, auto& north) {
+             engine.destroy(&north);
+             return nullptr;
+         },
+         nullptr, false},
+        {"a still wall added", [&](auto&, auto&) { return &wall("new wall", {5.0f, 4.0f}); }, "new wall", false},
+        {"the wall's layer ignored by rays",
+         [](auto&, auto& north) {
+             north.setLayer(engine::physics::kIgnoreRaycastLayer);
+             return nullptr;
+         },
+         nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        engine::Ref<engine::GameObject> north = &wall("north wall", {5.0f, 8.0f});
+        engine::GameObject& south = wall("south wall", {5.0f, -8.0f});
+        engine::GameObject& glass = mirror("mirror", {5.0f, 0.0f}, -45.0f);
+        LightEmitter& ray = emitter({0.0f, 0.0f}, {1.0f, 0.0f});
+        engine.runFrames(3);
+        ASSERT_EQ(ray.lastTarget(), north.get());
+        engine::Ref<engine::GameObject> added = c.apply(glass, *north);
+        engine.runFrames(2);
+        if (c.target) {
+            ASSERT_NE(ray.lastTarget(), nullptr);
+            EXPECT_EQ(ray.lastTarget()->name(), c.target);
+        } else {
+            EXPECT_EQ(ray.lastEnd(), PathEnd::Miss);
+        }
+        if (c.movesAway) {
+            added->transform().setPosition({20.0f, 3.0f});
+            engine.runFrames(2);
+            EXPECT_EQ(ray.lastTarget(), north.get()) << "the body has gone: the path reaches the wall again";
+        }
+        for (engine::GameObject* object : {north.get(), added.get(), &south, &glass, &ray.gameObject()}) {
+            if (object) engine.destroy(object);
+        }
+        engine.step();
+    }
+}
+
+// What an unchanged path does is done every frame, as if it were cast anew.
+TEST_F(LightRays, AReplayedPathDrawsAndActsEveryFrame) {
+    engine::GameObject& water = wall("water", {5.0f, 0.0f}, "watter");
+    auto& freezing = water.addComponent<TestWater>();
+    ReflectingEmitter& cold = emitter<ReflectingEmitter>({0.0f, 0.0f}, {1.0f, 0.0f}, true);
+    LightGate& lamp = sensor("sensor", {0.0f, 6.0f});
+    LightEmitter& lighting = emitter({0.0f, 3.0f}, {0.0f, 1.0f});
+    engine.runFrames(4);
+    EXPECT_EQ(freezing.freezes, 4);
+    lamp.lit = false;
+    cold.gameObject().getComponent<engine::LineRenderer>()->points.clear();
+    engine.step();
+    EXPECT_TRUE(lamp.lit);
+    EXPECT_EQ(line(cold).points.size(), 2u);
+    EXPECT_EQ(lighting.lastTarget(), &lamp.gameObject());
+    EXPECT_EQ(freezing.freezes, 5);
 }
 
 // The level's own water and snow, reached through their registered operation names.

@@ -64,6 +64,7 @@ TEST_F(PickupsAndDoors, OnlyItsCharacterTakesAKeyWhichFliesToItsSlotAndCounts) {
     EXPECT_TRUE(samePosition(keyObject.transform().position(), engine::Vec3{}));
 
     key.onTriggerEnter(*fireBody);
+    EXPECT_EQ(manager->stars(), 3);  // counted at the touch: a win during the flight keeps it
     engine.runFrames(3);  // 5 units a frame of the 22.4 to go
     ASSERT_TRUE(handle);
     engine.runFrames(3);

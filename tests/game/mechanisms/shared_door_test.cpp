@@ -24,8 +24,8 @@ protected:
              [](engine::Scene& scene) { scene.createObject("GameManager").addComponent<GameManager>(); });
         manager = GameManager::tryInstance();
         door = engine.findObjectOfType<SharedDoor>();
-        fire = character<FireController>();
-        ice = character<IceController>();
+        fire = loaded<FireController>();
+        ice = loaded<IceController>();
         ASSERT_TRUE(manager && door && fire && ice);
         engine.runFrames(20);
     }

@@ -75,7 +75,7 @@ TEST_F(Slopes, ACharacterStandingOnARampStaysPut) {
             float x = (slope.foot + 10.0f) * 0.5f;
             load(kPlateau, {ramp(slope.foot, 2.0f, 10.0f, 2.0f), {"FireCharacter", x, surfaceAt(slope, x) + 0.8f}});
             referee.fire = controlled;
-            auto* fire = character<FireController>();
+            auto* fire = loaded<FireController>();
             ASSERT_NE(fire, nullptr);
             engine.runFrames(60);
             float settled = fire->transform().position().x;
@@ -92,7 +92,7 @@ TEST_F(Slopes, ACharacterClimbsOntoThePlateauWithoutTakingOffAndRunsBackDownOnTh
         SCOPED_TRACE(slope.name);
         load(kPlateau, {ramp(slope.foot, 2.0f, 10.0f, 2.0f), {"IceCharacter", 3.0f, 2.6f}});
         referee.fire = false;
-        auto* ice = character<IceController>();
+        auto* ice = loaded<IceController>();
         ASSERT_NE(ice, nullptr);
         engine.runFrames(20);
         hold(1.0f);
@@ -143,7 +143,7 @@ TEST_F(Slopes, AJumpFromARampLeavesAsFastAsFromFlatGround) {
     for (const Case& item : cases) {
         SCOPED_TRACE(item.where);
         load(kPlateau, {ramp(gentle.foot, 2.0f, 10.0f, 2.0f), {"FireCharacter", item.start, surfaceAt(gentle, item.start) + 0.6f}});
-        auto* fire = character<FireController>();
+        auto* fire = loaded<FireController>();
         ASSERT_NE(fire, nullptr);
         engine.runFrames(20);
         hold(item.hold);

@@ -1,8 +1,7 @@
 #include "game/mechanisms/snowball.hpp"
 #include "game/mechanisms/snowman.hpp"
 
-#include "cold_world.hpp"
-#include "shipped_templates.hpp"
+#include "mechanism_fixture.hpp"
 
 #include "engine/anim/animator.hpp"
 #include "engine/physics/circle_collider2d.hpp"
@@ -10,9 +9,9 @@
 namespace game {
 namespace {
 
-using coldtest::ColdWorld;
+using testing::RefereedWorld;
 
-class Snowballs : public ColdWorld {
+class Snowballs : public RefereedWorld {
 protected:
     Snowballs() { floor(-20.0f, 20.0f); }
 
@@ -73,8 +72,8 @@ TEST_F(Snowballs, AFlyingBallPassesGroundAndIsStoppedByAnythingElse) {
         engine::GameObject* target = nullptr;
         CharacterController* who = nullptr;
         switch (c.target) {
-        case Target::Ground: target = &box("Pillar", "Ground", {2.0f, 1.0f}, {0.6f, 2.0f}); break;
-        case Target::Box: target = &box("Crate", "box", {2.0f, 0.5f}, {1.0f, 1.0f}); break;
+        case Target::Ground: target = &block("Pillar", "Ground", {2.0f, 1.0f}, {0.6f, 2.0f}); break;
+        case Target::Box: target = &block("Crate", "box", {2.0f, 0.5f}, {1.0f, 1.0f}); break;
         case Target::Fire: who = &character<FireController>(2.0f); break;
         case Target::Ice: who = &character<IceController>(2.0f); break;
         }
@@ -108,9 +107,9 @@ TEST_F(Snowballs, ABallThatHitsNothingIsRemovedAfterTenSeconds) {
 }
 
 // The shipped snowman: its animation's throw frame, the refill wait and the ball it makes.
-class ShippedSnowman : public ColdWorld {
+class ShippedSnowman : public RefereedWorld {
 protected:
-    ShippedSnowman() : templates(engine) {}
+    ShippedSnowman() { useShippedAssets(); }
 
     /// Balls made by the snowman that are active, split by whether it still holds them.
     std::pair<int, int> heldAndFree() const {
@@ -123,12 +122,10 @@ protected:
         }
         return {held, free};
     }
-
-    coldtest::ShippedTemplates templates;
 };
 
 TEST_F(ShippedSnowman, ThrowsNothingFirstThenOneBallEachFiveSecondsPlusItsAnimation) {
-    engine::GameObject* made = templates.place("Snowman", {0.0f, 0.75f});
+    engine::GameObject* made = place("Snowman", {0.0f, 0.75f});
     ASSERT_NE(made, nullptr);
     auto* snowman = made->getComponent<Snowman>();
     ASSERT_NE(snowman, nullptr);

@@ -4,7 +4,7 @@
 #include "game/mechanisms/trap_body.hpp"
 #include "game/mechanisms/trap_trigger.hpp"
 
-#include "cold_world.hpp"
+#include "mechanism_fixture.hpp"
 
 #include "engine/core/log.hpp"
 #include "engine/physics/circle_collider2d.hpp"
@@ -12,16 +12,16 @@
 namespace game {
 namespace {
 
-using coldtest::ColdWorld;
+using testing::RefereedWorld;
 
-class Traps : public ColdWorld {
+class Traps : public RefereedWorld {
 protected:
     Traps() { floor(-20.0f, 20.0f); }
 
     /// A trap hanging at (x, 5): its zone reaches from the body down to the floor.
     TrapTrigger& trap(float x) {
-        engine::GameObject& root = box("Trap", "Untagged", {x, 2.5f}, {1.4f, 5.0f}, true);
-        engine::GameObject& body = box("Spike", "black", {x, 5.0f}, {0.6f, 0.6f}, true, &root);
+        engine::GameObject& root = block("Trap", "Untagged", {x, 2.5f}, {1.4f, 5.0f}, true);
+        engine::GameObject& body = block("Spike", "black", {x, 5.0f}, {0.6f, 0.6f}, true, &root);
         body.addComponent<engine::Rigidbody2D>().bodyType = engine::RigidbodyType2D::Kinematic;
         body.addComponent<TrapBody>().enemy = &root;
         auto& trigger = root.addComponent<TrapTrigger>();
@@ -75,9 +75,9 @@ TEST_F(Traps, AFallingTrapKillsTheCharacterUnderItAndIsGone) {
 
 TEST_F(Traps, ATrapWithoutItsPartsWarnsAndNeverCrashes) {
     engine::LogCapture capture;
-    engine::GameObject& zone = box("Zone", "Untagged", {0.0f, 2.5f}, {1.4f, 5.0f}, true);
+    engine::GameObject& zone = block("Zone", "Untagged", {0.0f, 2.5f}, {1.4f, 5.0f}, true);
     auto& lonely = zone.addComponent<TrapTrigger>();
-    engine::GameObject& spike = box("Spike", "black", {6.0f, 5.0f}, {0.6f, 0.6f}, true);
+    engine::GameObject& spike = block("Spike", "black", {6.0f, 5.0f}, {0.6f, 0.6f}, true);
     spike.addComponent<engine::Rigidbody2D>().bodyType = engine::RigidbodyType2D::Kinematic;
     spike.addComponent<TrapBody>();
     // A trap whose falling body is removed while it falls just stops.
@@ -95,13 +95,13 @@ TEST_F(Traps, ATrapWithoutItsPartsWarnsAndNeverCrashes) {
     EXPECT_TRUE(whole.gameObject().activeInHierarchy());
 }
 
-class Platforms : public ColdWorld {
+class Platforms : public RefereedWorld {
 protected:
     Platforms() { floor(-20.0f, -5.0f); }
 
     /// A solid platform (top at y = 0) under x, with a body so that it can be moved.
     engine::GameObject& platform(float x, float top = 0.0f) {
-        engine::GameObject& object = box("Platform", "Ground", {x, top - 0.2f}, {3.0f, 0.4f});
+        engine::GameObject& object = block("Platform", "Ground", {x, top - 0.2f}, {3.0f, 0.4f});
         object.addComponent<engine::Rigidbody2D>().bodyType = engine::RigidbodyType2D::Kinematic;
         object.addComponent<CarryingPlatform>();
         return object;
@@ -111,7 +111,7 @@ protected:
 TEST_F(Platforms, APlatformCarriesWhoStandsOnItUntilTheyJumpOff) {
     engine::GameObject& ride = platform(0.0f);
     auto& fire = character<FireController>(0.0f, 0.1f);
-    engine::GameObject& still = box("Pillar", "Ground", {0.0f, 5.0f}, {0.5f, 0.5f});  // static: never taken
+    engine::GameObject& still = block("Pillar", "Ground", {0.0f, 5.0f}, {0.5f, 0.5f});  // static: never taken
     engine.runFrames(30);
     ASSERT_EQ(fire.transform().parent(), &ride.transform());
     EXPECT_EQ(still.transform().parent(), nullptr);

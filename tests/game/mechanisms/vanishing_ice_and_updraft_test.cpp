@@ -1,8 +1,7 @@
 #include "game/mechanisms/updraft.hpp"
 #include "game/mechanisms/vanishing_ice.hpp"
 
-#include "cold_world.hpp"
-#include "shipped_templates.hpp"
+#include "mechanism_fixture.hpp"
 
 #include "engine/anim/animator.hpp"
 
@@ -11,20 +10,20 @@
 namespace game {
 namespace {
 
-using coldtest::ColdWorld;
+using testing::RefereedWorld;
 
 // The shipped vanishing ice (its animation turns the block off) bridging a gap between two
 // floors whose top is at y = 0.
-class VanishingIceBridge : public ColdWorld {
+class VanishingIceBridge : public RefereedWorld {
 protected:
-    VanishingIceBridge() : templates(engine) {
+    VanishingIceBridge() {
+        useShippedAssets();
         floor(-12.0f, -1.0f);
         floor(1.0f, 12.0f);
-        engine::GameObject* made = templates.place("VanishingIce", {0.0f, -0.25f});
+        engine::GameObject* made = place("VanishingIce", {0.0f, -0.25f});
         if (made) ice = made->getComponent<VanishingIce>();
     }
 
-    coldtest::ShippedTemplates templates;
     VanishingIce* ice = nullptr;
 };
 
@@ -74,11 +73,11 @@ TEST_F(VanishingIceBridge, ACharacterStandingOnItSeesItVanishAndReturnSevenSecon
 }
 
 // An updraft zone five units tall over a floor at y = 0.
-class Updrafts : public ColdWorld {
+class Updrafts : public RefereedWorld {
 protected:
     Updrafts() {
         floor(-12.0f, 12.0f);
-        box("Updraft", "Untagged", {0.0f, 2.5f}, {2.0f, 5.0f}, true).addComponent<Updraft>();
+        block("Updraft", "Untagged", {0.0f, 2.5f}, {2.0f, 5.0f}, true).addComponent<Updraft>();
     }
 };
 
@@ -89,7 +88,7 @@ TEST_F(Updrafts, LiftEveryBodyStraightUpAtThreeUnitsPerSecondAndLeaveGroundAlone
         bool lifted;
     };
     auto body = [this](engine::RigidbodyType2D type) -> engine::GameObject& {
-        engine::GameObject& crate = box("Crate", "box", {0.0f, 1.0f}, {0.8f, 0.8f});
+        engine::GameObject& crate = block("Crate", "box", {0.0f, 1.0f}, {0.8f, 0.8f});
         auto& rigidbody = crate.addComponent<engine::Rigidbody2D>();
         rigidbody.bodyType = type;
         rigidbody.setVelocity({2.0f, 0.0f});
@@ -99,7 +98,7 @@ TEST_F(Updrafts, LiftEveryBodyStraightUpAtThreeUnitsPerSecondAndLeaveGroundAlone
         {"box thrown sideways into it", [&]() -> engine::GameObject& { return body(engine::RigidbodyType2D::Dynamic); }, true},
         {"kinematic body", [&]() -> engine::GameObject& { return body(engine::RigidbodyType2D::Kinematic); }, true},
         {"fire character", [&]() -> engine::GameObject& { return character<FireController>(0.2f).gameObject(); }, true},
-        {"ground without a body", [&]() -> engine::GameObject& { return box("Ledge", "Ground", {0.0f, 3.0f}, {1.0f, 0.5f}); }, false},
+        {"ground without a body", [&]() -> engine::GameObject& { return block("Ledge", "Ground", {0.0f, 3.0f}, {1.0f, 0.5f}); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,8 @@
 // without a host, and callback texts that are not what they should be.
 #include "game/services/ads_manager.hpp"
 
+#include "game/meta/android_back_button.hpp"
+
 #include "packages/host/callback_json.hpp"
 #include "packages/host/desktop_host.hpp"
 #include "packages/host/host_bridge.hpp"
@@ -15,6 +17,7 @@
 #include "engine/io/resources.hpp"
 #include "engine/io/scene_file.hpp"
 #include "engine/store/key_value_store.hpp"
+#include "engine/ui/button.hpp"
 
 #include <gtest/gtest.h>
 
@@ -386,6 +389,29 @@ TEST(AdsManager, TheBackKeyStartsTheQuitFlow) {
     rig.ads->quit();
     EXPECT_TRUE(rig.newCalls().empty());
     EXPECT_TRUE(rig.input.quitRequested());
+}
+
+// Home's exit button also answers the back key, and its click asks the manager to quit: one
+// press starts the host's exit flow once, whether the manager takes the key or the button.
+TEST(AdsManager, OneBackKeyPressStartsOneExitFlowWithABackKeyExitButton) {
+    for (bool managerTakesKey : {true, false}) {
+        SCOPED_TRACE(managerTakesKey);
+        StartedRig rig;
+        rig.ads->isUpdateToQuit = managerTakesKey;
+        engine::GameObject& exit = rig.engine.createObject("Exit");
+        auto& button = exit.addComponent<engine::Button>();
+        int clicks = 0;
+        button.onClick.addListener(&exit, [&] {
+            ++clicks;
+            rig.ads->quit();
+        });
+        exit.addComponent<AndroidBackButton>();
+        rig.frames();
+        rig.input.setKey(engine::Key::Escape, true);
+        rig.frames(3);
+        EXPECT_EQ(rig.newCalls(), Calls{"onQuitGame()"});
+        EXPECT_EQ(clicks, managerTakesKey ? 0 : 1);
+    }
 }
 
 TEST(AdsManager, CallbackTextsThatAreNotCallbacksChangeNothing) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace game {
 namespace {
 
@@ -51,8 +53,15 @@ public:
     std::string page() const override { return won() ? "VicPage" : "GamePage"; }
     std::string scene() const override { return m_scene; }
     double realTime() const override { return m_realTime; }
+    bool setSaved(std::string_view key, int value) override {
+        if (!hasSavedData) return false;
+        saved[std::string(key)] = value;
+        return true;
+    }
 
     int swaps = 0;
+    bool hasSavedData = true;
+    std::map<std::string, int> saved;
 
 private:
     struct Body {
@@ -117,6 +126,28 @@ TEST(SolutionScript, RunsThroughTheJoystickAndSwapButton) {
     }
 }
 
+TEST(SolutionScript, SetStoresASavedValueOrFailsWithoutSavedData) {
+    for (bool hasSavedData : {true, false}) {
+        SCOPED_TRACE(hasSavedData);
+        engine::Engine engine;
+        packages::VirtualJoystick& joystick = packages::VirtualJoystick::of(engine);
+        FakeWorld world(joystick);
+        world.hasSavedData = hasSavedData;
+        std::string error;
+        auto script = SolutionScript::parse("set HasPetF 1\nset PetI -2\nexpect win stars 3\n", "s.solution", error);
+        ASSERT_TRUE(script) << error;
+        SolutionRunner runner(std::move(*script), world, joystick);
+        runner.update();
+        if (hasSavedData) {
+            EXPECT_EQ(world.saved, (std::map<std::string, int>{{"HasPetF", 1}, {"PetI", -2}}));
+            EXPECT_EQ(runner.status(), SolutionRunner::Status::Running);  // waiting for the win
+        } else {
+            EXPECT_EQ(runner.status(), SolutionRunner::Status::Failed);
+            EXPECT_NE(runner.message().find("line 1 (set HasPetF 1): no saved data"), std::string::npos) << runner.message();
+        }
+    }
+}
+
 TEST(SolutionScript, BadLinesNameTheLine) {
     struct Case {
         const char* text;
@@ -132,6 +163,9 @@ TEST(SolutionScript, BadLinesNameTheLine) {
         {"click\nexpect win stars 3", "s.solution:1: cannot read 'click'"},
         {"key Home\nexpect win stars 3", "s.solution:1: cannot read 'key Home'"},
         {"expect win stars 3\nwait real soon", "s.solution:2: 'wait real' takes seconds"},
+        {"set HasPetF one\nexpect win stars 3", "s.solution:1: 'set' takes a saved key and a whole number"},
+        {"set HasPetF 1x\nexpect win stars 3", "s.solution:1: 'set' takes a saved key and a whole number"},
+        {"set HasPetF\nexpect win stars 3", "s.solution:1: cannot read 'set HasPetF'"},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.text);

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 class b2World;
@@ -98,6 +99,19 @@ public:
         return overlapPoint(point, defaultFilter(mask));
     }
     int overlapPointAll(Vec2 point, const QueryFilter& filter, std::vector<Collider2D*>& out);
+
+    // --- for callers that keep a query's answer from frame to frame -----------------------
+    // A cast whose answer came from still shapes only gives the same answer again while
+    // `stillShapesStamp` is unchanged and no moving shape has come near its path.
+    /// Changes whenever a query could see still shapes (colliders on no body or a static
+    /// body) differently: shapes made or taken away on any body, a static one moved, a
+    /// collider's layer or filter changed. Pushes pending script moves first.
+    std::uint64_t stillShapesStamp();
+    /// Whether a collider on a dynamic or kinematic body (awake or asleep) may come within
+    /// `margin` of the polyline through `path`, judged by its broad-phase bounds: it may
+    /// answer yes for a shape just beside the path, never no for one on it. Pushes pending
+    /// script moves first. An empty path is near nothing.
+    bool movingShapeNear(std::span<const Vec2> path, float margin);
 
     // --- state --------------------------------------------------------------------------
     /// Pushes script moves and pending collider changes into the world now (queries and

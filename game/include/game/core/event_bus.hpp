@@ -44,7 +44,8 @@ public:
     }
 
     /// Removes one registration of the same method on the same listener. An event with no
-    /// list at all logs a warning.
+    /// list at all logs a warning, unless the last clear took that registration away (a
+    /// listener leaving with the scene the clear was made for).
     template <typename T>
     void removeListener(EventId id, T* listener, void (T::*method)(engine::Component*, const EventParameter&)) {
         remove(id, listener, keyOf(method));
@@ -54,6 +55,7 @@ public:
     /// during the walk is skipped; one that throws is logged and removed; the others still run.
     void post(EventId id, engine::Component* sender, const EventParameter& parameter = {});
 
+    /// Drops every registration (the scene changer, before the next scene loads).
     void clearAllListeners();
     std::size_t listenerCount(EventId id) const;
 
@@ -78,6 +80,13 @@ private:
     void removeSerial(EventId id, std::uint64_t serial);
 
     std::map<EventId, std::vector<Listener>> m_listeners;
+    /// The registrations the last clear took away, each until its listener removes it.
+    struct Cleared {
+        EventId id;
+        const engine::Object* ownerAddress;
+        std::string methodKey;
+    };
+    std::vector<Cleared> m_cleared;
     std::uint64_t m_nextSerial = 1;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/core/object.hpp"
 #include "engine/physics/types.hpp"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -58,12 +59,16 @@ enum class PathEnd {
 /// mirror ("guong") it meets, at most `maxReflections` + 1 hit points drawn (`maxReflections`
 /// is held to kReflectionCap, so two facing mirrors never keep it going). A ray that meets
 /// nothing at first is drawn 999 units long; one that leaves a mirror into nothing, the cast
-/// length. The start point is taken once, before the first frame.
+/// length. The start point is taken once, before the first frame. The path is drawn and acts
+/// every frame; it is cast again only when something it depends on may have changed.
 class ReflectedRay : public engine::Component {
 public:
     static constexpr int kInfinity = 999;  // drawn length of a first ray that hits nothing
     static constexpr float kMirrorOffset = 0.0001f;
     static constexpr int kReflectionCap = 100;
+    /// How near a moving shape may come to the path before it is cast again (world units):
+    /// more than the gap between a mirror's hit and the cast that leaves it.
+    static constexpr float kRouteMargin = 0.01f;
 
     int maxReflections = 10;
     int currentReflections = 0;    // hit points added this frame
@@ -91,9 +96,28 @@ protected:
     void heat(engine::GameObject& target) const;
 
 private:
+    /// Whether last frame's path is this frame's too: the same start, direction, limits and
+    /// still shapes, traced clear of moving ones, and no moving shape near it now.
+    bool pathStillHolds(engine::PhysicsWorld& physics);
+    void trace(engine::PhysicsWorld& physics);
+
     engine::Ref<engine::LineRenderer> m_line;
     engine::Ref<engine::GameObject> m_target;
     PathEnd m_end = PathEnd::Miss;
+    engine::RaycastHit2D m_last;
+
+    // The traced path, replayed (drawn and acted on again) while it still holds: every hit
+    // of its casts, the line through where they went, and what the path was traced from.
+    std::vector<engine::RaycastHit2D> m_castHits;
+    std::vector<engine::Vec2> m_route;
+    std::vector<engine::Vec3> m_drawn;
+    int m_drawnReflections = 0;
+    bool m_reusable = false;
+    std::uint64_t m_stillStamp = 0;
+    engine::Vec2 m_tracedStart;
+    engine::Vec2 m_tracedDirection;
+    int m_tracedLimit = 0;
+    int m_tracedReach = 0;
 };
 
 /// The full emitter ("tia"): acts on the final non-mirror hit, freezing, melting and lighting

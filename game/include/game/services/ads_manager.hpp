@@ -61,6 +61,10 @@ public:
 
     /// The live manager, or null.
     static AdsManager* instance() { return s_instance.get(); }
+    /// Whether this manager starts the host's exit flow itself when the back key goes down
+    /// (it runs, is set to, and is no demo build). Back-key buttons then leave the key to it,
+    /// so that one press starts one exit flow.
+    bool takesBackKey() const { return isUpdateToQuit && !isDemoAPK && isActiveAndEnabled(); }
 
     AdsManager();
     /// A copy keeps the settings and starts afresh (templates).

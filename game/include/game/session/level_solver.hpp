@@ -32,6 +32,7 @@ public:
     std::string page() const override;
     std::string scene() const override;
     double realTime() const override;
+    bool setSaved(std::string_view key, int value) override;
 
 private:
     engine::Engine* m_engine;

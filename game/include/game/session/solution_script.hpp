@@ -24,6 +24,9 @@
 // until a button of that object name is shown and usable, then clicks its centre), `key NAME`
 // (taps a key: Up, Down, Left, Right, Enter, Space, P, Escape), `wait page NAME` (the page
 // switcher shows that page), `wait scene NAME` (that scene runs), `wait real N`.
+//
+// `set KEY N` stores the whole number N under the saved key KEY and announces it as a coin
+// change, so displays show it (`set HasPetF 1` starts a level with a fire pet carried).
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,19 +68,22 @@ public:
     virtual std::string scene() const { return {}; }
     /// Real seconds (unaffected by the time scale).
     virtual double realTime() const { return time(); }
+    /// Stores `value` under the saved key; false when this world has no saved data.
+    virtual bool setSaved(std::string_view /*key*/, int /*value*/) { return false; }
 };
 
 struct SolutionCommand {
-    enum class Kind { Control, Move, Jump, WaitSeconds, WaitUntil, Timeout, ExpectWin, Click, Key, WaitPage, WaitScene, WaitReal };
+    enum class Kind { Control, Move, Jump, WaitSeconds, WaitUntil, Timeout, ExpectWin, Click, Key, WaitPage, WaitScene, WaitReal, Set };
     enum class Condition { None, XAbove, XBelow, YAbove, YBelow, Grounded, Won };
     Kind kind = Kind::Move;
     int line = 0;
     std::string text;         // the command as written, for messages
-    std::string name;         // Click, Key, WaitPage, WaitScene: the button, key, page or scene
+    std::string name;         // Click, Key, WaitPage, WaitScene, Set: the button, key, page, scene or saved key
     Character character = Character::Fire;
     float horizontal = 0.0f;  // Move: -1, 0 or 1
     Condition condition = Condition::None;
     float value = 0.0f;       // seconds, a coordinate or a star count
+    int number = 0;           // Set: the value stored
     bool releaseAfter = false;  // `hold ... until`: stop once the condition holds
 };
 

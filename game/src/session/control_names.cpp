@@ -1,0 +1,183 @@
+#include "game/session/control_names.hpp"
+
+#include "engine/core/engine.hpp"
+#include "engine/input/input.hpp"
+#include "packages/joystick/virtual_joystick.hpp"
+
+#include <array>
+#include <cmath>
+#include <utility>
+
+namespace game {
+
+namespace {
+
+struct BindingState {
+    BindingNameSource source;
+    std::uint32_t revision = 0;
+};
+
+BindingState& bindings() {
+    static BindingState state;
+    return state;
+}
+
+struct DeviceState {
+    InputDevice device = InputDevice::Keyboard;
+    std::int64_t frame = -1;
+    const engine::Engine* engine = nullptr;
+};
+
+DeviceState& devices() {
+    static DeviceState state;
+    return state;
+}
+
+// The game's own controls, as the joystick and the swap button read them.
+std::string builtInName(ControlAction action, InputDevice device) {
+    switch (device) {
+    case InputDevice::Keyboard:
+        switch (action) {
+        case ControlAction::Move: return keyName(engine::Key::A) + " " + keyName(engine::Key::D) + " / " +
+                                         keyName(engine::Key::LeftArrow) + " " + keyName(engine::Key::RightArrow);
+        case ControlAction::Jump: return keyName(engine::Key::Space);
+        case ControlAction::Swap: return keyName(engine::Key::Tab);
+        }
+        break;
+    case InputDevice::Gamepad:
+        switch (action) {
+        case ControlAction::Move: return "左摇杆";
+        case ControlAction::Jump: return gamepadButtonName(engine::GamepadButton::South);
+        case ControlAction::Swap: return gamepadButtonName(engine::GamepadButton::North);
+        }
+        break;
+    case InputDevice::Touch:
+        switch (action) {
+        case ControlAction::Move: return "拖动摇杆";
+        case ControlAction::Jump: return "点跳跃按钮";
+        case ControlAction::Swap: return "点换人按钮";
+        }
+        break;
+    }
+    return "?";
+}
+
+}  // namespace
+
+std::string keyName(engine::Key key) {
+    using engine::Key;
+    const auto code = static_cast<int>(key);
+    if (key >= Key::A && key <= Key::Z) return std::string(1, static_cast<char>('A' + (code - static_cast<int>(Key::A))));
+    if (key >= Key::Digit0 && key <= Key::Digit9) {
+        return std::string(1, static_cast<char>('0' + (code - static_cast<int>(Key::Digit0))));
+    }
+    if (key >= Key::F1 && key <= Key::F12) return "F" + std::to_string(code - static_cast<int>(Key::F1) + 1);
+    switch (key) {
+    case Key::Space: return "空格";
+    case Key::Enter: return "回车";
+    case Key::KeypadEnter: return "小键盘回车";
+    case Key::Escape: return "Esc";
+    case Key::Tab: return "Tab";
+    case Key::Backspace: return "退格";
+    case Key::Delete: return "Delete";
+    case Key::Insert: return "Insert";
+    case Key::Home: return "Home";
+    case Key::End: return "End";
+    case Key::PageUp: return "PageUp";
+    case Key::PageDown: return "PageDown";
+    case Key::LeftArrow: return "←";
+    case Key::RightArrow: return "→";
+    case Key::UpArrow: return "↑";
+    case Key::DownArrow: return "↓";
+    case Key::LeftShift: return "左Shift";
+    case Key::RightShift: return "右Shift";
+    case Key::LeftControl: return "左Ctrl";
+    case Key::RightControl: return "右Ctrl";
+    case Key::LeftAlt: return "左Alt";
+    case Key::RightAlt: return "右Alt";
+    case Key::Minus: return "-";
+    case Key::Equals: return "=";
+    case Key::LeftBracket: return "[";
+    case Key::RightBracket: return "]";
+    case Key::Backslash: return "\\";
+    case Key::Semicolon: return ";";
+    case Key::Quote: return "'";
+    case Key::Comma: return ",";
+    case Key::Period: return ".";
+    case Key::Slash: return "/";
+    case Key::Backquote: return "`";
+    default: return "?";
+    }
+}
+
+std::string gamepadButtonName(engine::GamepadButton button) {
+    using engine::GamepadButton;
+    switch (button) {
+    case GamepadButton::South: return "A";
+    case GamepadButton::East: return "B";
+    case GamepadButton::West: return "X";
+    case GamepadButton::North: return "Y";
+    case GamepadButton::Back: return "Back";
+    case GamepadButton::Guide: return "Guide";
+    case GamepadButton::Start: return "Start";
+    case GamepadButton::LeftStick: return "L3";
+    case GamepadButton::RightStick: return "R3";
+    case GamepadButton::LeftShoulder: return "LB";
+    case GamepadButton::RightShoulder: return "RB";
+    case GamepadButton::DPadUp: return "十字键上";
+    case GamepadButton::DPadDown: return "十字键下";
+    case GamepadButton::DPadLeft: return "十字键左";
+    case GamepadButton::DPadRight: return "十字键右";
+    default: return "?";
+    }
+}
+
+void setBindingNameSource(BindingNameSource source) {
+    bindings().source = std::move(source);
+    notifyBindingsChanged();
+}
+
+void notifyBindingsChanged() { ++bindings().revision; }
+
+std::uint32_t bindingsRevision() { return bindings().revision; }
+
+std::string controlName(ControlAction action, InputDevice device) {
+    if (const BindingNameSource& source = bindings().source) {
+        std::optional<std::string> bound = source(action, device);
+        if (bound && !bound->empty()) return *bound;
+    }
+    return builtInName(action, device);
+}
+
+InputDevice deviceOfInput(const engine::Input& input, InputDevice previous) {
+    for (const engine::TouchPoint& finger : input.touches()) {
+        if (finger.pressedThisFrame) return InputDevice::Touch;
+    }
+    if (input.mouseButtonDown(engine::MouseButton::Left)) return InputDevice::Touch;
+    if (input.anyKeyDown()) return InputDevice::Keyboard;
+    for (const engine::Gamepad& pad : input.gamepads()) {
+        if (pad.pressed != 0) return InputDevice::Gamepad;
+        const float pushX = std::fabs(pad.axis(engine::GamepadAxis::LeftX));
+        const float pushY = std::fabs(pad.axis(engine::GamepadAxis::LeftY));
+        if (pushX > packages::VirtualJoystick::kDeadZone || pushY > packages::VirtualJoystick::kDeadZone) {
+            return InputDevice::Gamepad;
+        }
+    }
+    return previous;
+}
+
+InputDevice lastInputDevice(engine::Engine& engine) {
+    DeviceState& state = devices();
+    const std::int64_t frame = engine.time().frameCount();
+    if (state.engine != &engine || state.frame != frame) {
+        // Input is installed by the app or the test; without it nothing changes.
+        if (const auto* input = engine.system<engine::Input>()) state.device = deviceOfInput(*input, state.device);
+        state.engine = &engine;
+        state.frame = frame;
+    }
+    return state.device;
+}
+
+void resetLastInputDevice() { devices() = DeviceState{}; }
+
+}  // namespace game
