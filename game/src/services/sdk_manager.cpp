@@ -1,7 +1,9 @@
 #include "game/services/sdk_manager.hpp"
 
 #include "game/localization/localization.hpp"
+#include "game/meta/home_screen.hpp"
 #include "game/meta/saved_date.hpp"
+#include "game/meta/shop_in_game.hpp"
 #include "game/services/toast_manager.hpp"
 #include "game/session/game_config.hpp"
 #include "game/session/game_manager.hpp"
@@ -109,21 +111,21 @@ SDKManager::Grant liveGrant(std::string_view owner, void (Owner::*operation)()) 
             }};
 }
 
-// An owner this build does not have yet: nothing lives to take the grant.
-SDKManager::Grant absentGrant(std::string_view owner) {
-    return {owner, [] { return std::function<void()>(); }};
+// Code 0 names no reward.
+SDKManager::Grant noGrant() {
+    return {"nothing", [] { return std::function<void()>(); }};
 }
 
 std::array<SDKManager::Grant, 9>& grants() {
     static std::array<SDKManager::Grant, 9> table = {
-        absentGrant("none"),
+        noGrant(),
         liveGrant("GameManager", &GameManager::yesHoiSinhAds),
         liveGrant("GameManager", &GameManager::pVic),
-        absentGrant("ShopInGame"),       // 3: 1 stamina
-        absentGrant("ShopInGame"),       // 4: 1 fire pet
-        absentGrant("ShopInGame"),       // 5: 1 ice pet
-        absentGrant("ShopInGame"),       // 6: 40 gold
-        absentGrant("buttonStartGame"),  // 7: the doubled sign-in reward
+        liveGrant("ShopInGame", &ShopInGame::onGetStamina),
+        liveGrant("ShopInGame", &ShopInGame::getPetFADAward),
+        liveGrant("ShopInGame", &ShopInGame::getPetIADAward),
+        liveGrant("ShopInGame", &ShopInGame::getGold),
+        liveGrant("buttonStartGame", &HomeScreen::getDoubleAward),
         liveGrant("GameManager", &GameManager::onGetDoubleReward),
     };
     return table;

@@ -4,6 +4,8 @@
 #include "game/services/sdk_manager.hpp"
 
 #include "game/mechanisms/door_flags.hpp"
+#include "game/meta/shop_in_game.hpp"
+#include "game/session/game_config.hpp"
 #include "game/session/game_manager.hpp"
 #include "game/session/swap_button.hpp"
 
@@ -397,6 +399,21 @@ TEST(SDKManager, AFreeSkipWinsTheLevelThatIsRunning) {
     EXPECT_TRUE(session->victoryPaid()) << "the victory page is on its way";
     EXPECT_EQ(rig.sdk->counter(SDKManager::kSkip).count, 1);
     DoorFlags::clear();
+}
+
+TEST(SDKManager, FreeGoldAndPetsGoToTheShopThatIsOpen) {
+    Rig rig("OPPO");
+    rig.engine.createObject("Shop").addComponent<ShopInGame>();
+    rig.frames();
+    GameConfig config(*rig.store);
+    const float gold = config.gold();
+    rig.report("6", "10844");
+    EXPECT_FLOAT_EQ(config.gold(), gold + static_cast<float>(ShopInGame::kGoldVideoReward));
+    EXPECT_EQ(rig.sdk->counter(SDKManager::kCoin).count, 1);
+    const int pets = config.petFire();
+    rig.report("4", "10846");
+    EXPECT_EQ(config.petFire(), pets + 1);
+    EXPECT_EQ(rig.sdk->counter(SDKManager::kFire).count, 1);
 }
 
 TEST(SDKManager, CloseAndFailureClearThePendingCodeButOnlyForItsOwnCallbacks) {
