@@ -7,6 +7,7 @@
 #include "engine/anim/animation_system.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "game/game_components.hpp"
+#include "game/core/ui_manager.hpp"
 #include "game/localization/localization.hpp"
 #include "game/localization/localized_label.hpp"
 #include "game/services/ads_demo.hpp"
@@ -38,6 +39,7 @@
 #include "packages/joystick/virtual_joystick.hpp"
 #include "packages/lives/lives.hpp"
 #include "packages/host/desktop_host.hpp"
+#include "packages/host/host_texts.hpp"
 #include "packages/package_components.hpp"
 #include "packages/remoteconfig/remote_config.hpp"
 
@@ -190,10 +192,15 @@ int runApplication(const Options& options) {
     if (options.language) {
         localization.setLanguage(*options.language);
     } else if (!store->has(game::Localization::kLanguageKey)) {
-        localization.setLanguage(game::LanguageChooser::languageForCode(engine::systemLanguage()));
+        localization.setLanguage(game::LanguageChooser::firstRunLanguage(engine::systemLanguage()));
     } else {
         (void)localization.language();
     }
+    // The simulated host's overlays follow the game's language.
+    packages::setHostTranslator([](std::string_view chinese) { return game::translate(chinese); });
+    if (options.page) game::UIManager::pageOpen = *options.page;
+    // The keys and buttons the player chose in the settings.
+    engine::Input::of(engine).bindings().load(*store);
     // Remote settings come only from an address given on the command line.
     packages::RemoteConfig::instance().configure(options.configUrl);
     // The ad request manager and the channel manager live across scenes from the start, on

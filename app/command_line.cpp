@@ -83,6 +83,8 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--channel", options.channel,
                    "Behave as the build for this store channel (remembered; default OTHER)")
         ->type_name("OPPO|VIVO|TOUTIAO|MI|TAPTAP|HUAWEI|HYKB|OTHER");
+    cli.add_option("--page", options.page, "Open the starting scene on this page (e.g. SettingPage), to look at it")
+        ->type_name("NAME");
     std::optional<std::string> language;
     cli.add_option("--lang", language, "Show the game in Chinese (zh) or English (en); remembered")->type_name("zh|en");
     cli.add_option("--config-url", options.configUrl,

@@ -30,6 +30,8 @@ struct Options {
     std::optional<std::string> contactSheet;
     /// The language to show ("Chinese" or "English", from --lang zh|en); stored as the choice.
     std::optional<std::string> language;
+    /// The page the starting scene opens with (--page), as a scene change would ask for it.
+    std::optional<std::string> page;
     /// Where the remote settings are fetched from; none: defaults only, no network.
     std::optional<std::string> configUrl;
     /// File that every save-store flush is reported to (see watchSaveStore).

@@ -33,6 +33,7 @@
 #include "game/meta/splash_controller.hpp"
 #include "game/meta/stamina_display.hpp"
 #include "game/meta/random_tip.hpp"
+#include "game/meta/settings_page.hpp"
 #include "game/meta/scene_timers.hpp"
 #include "game/meta/select_pet.hpp"
 #include "game/meta/shop_buttons.hpp"
@@ -93,6 +94,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerToastMgr(registry);
     registerTextData(registry);
     registerRandomTip(registry);
+    registerSettingsPage(registry);
     registerSceneTimers(registry);
     registerWorldMapComponents(registry);
     registerShopInGame(registry);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end checks of the ad system: the ads tour (the demo scene playing itself like a
 # player) in every --ads mode, with what each mode must and must not grant, and a bad --ads
-# value refused with exit 2 and one line on stderr.
+# value refused with exit 2 and one line on stderr. The tours run in Chinese, the texts they look for.
 # Usage: ads_test.sh path/to/emberfrost
 source "$(dirname "$0")/lib.sh" "$@"
 count() { grep -c -F -- "$2" "$1"; }
@@ -9,7 +9,7 @@ count() { grep -c -F -- "$2" "$1"; }
 tour() {  # mode (empty: the headless default), log file
   local mode_args=()
   [ -n "$1" ] && mode_args=(--ads "$1")
-  "$exe" --headless --scene AdsTour "${mode_args[@]}" --frames 3000 --data-dir "$work/data-${1:-default}" 2>"$2"
+  "$exe" --headless --scene AdsTour --lang zh "${mode_args[@]}" --frames 3000 --data-dir "$work/data-${1:-default}" 2>"$2"
   local status=$?
   [ "$status" -eq 0 ] || fail "tour ${1:-default}: exit $status"
   grep -E '^\[(warning|error)\]' "$2" && fail "tour ${1:-default} logged problems"

@@ -17,7 +17,8 @@ cp -r "$(dirname "$exe")/assets" "$assets"
 for level in Forest1 Forest2; do
   printf '\nwait page VicPage\nwait real 0.5\n' >>"$assets/levels/$level.solution"
 done
-play() { "$@" --headless --solve --assets "$assets"; }
+# In Chinese: the notice is looked for by its Chinese text.
+play() { "$@" --headless --solve --lang zh --assets "$assets"; }
 
 # Plays Forest2 on a data folder that already holds a won Forest1, under `$1` (a command
 # prefix that breaks the folder), then checks the run and the folder.

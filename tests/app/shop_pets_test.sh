@@ -27,6 +27,7 @@ seed Gold 2 80.5
 seed PetF 1 0
 seed PetI 1 0
 seed HasPetF 1 0
+seed FirstGame 1 1   # Home seen before: the sign-in calendar does not open by itself
 
 cat >"$assets/levels/Home.solution" <<'SCRIPT'
 click Shop

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -21,8 +22,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -34,6 +35,17 @@ namespace {
 
 using Value = std::variant<int, double, std::string>;
 using State = std::map<std::string, Value>;
+
+// A level of the world map: "Forest", "Frozen" or "Desert" and its number. Its key in the
+// store holds the level's best stars.
+bool isMapLevel(std::string_view name) {
+    for (std::string_view biome : {"Forest", "Frozen", "Desert"}) {
+        if (!name.starts_with(biome) || name.size() == biome.size()) continue;
+        std::string_view digits = name.substr(biome.size());
+        return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    }
+    return false;
+}
 
 struct Options {
     std::string game;
@@ -175,9 +187,8 @@ bool readStore(const fs::path& file, State& state, std::string& error) {
 
 // Values that play only ever raises: gold, the unlocked level and each level's best stars.
 bool wentDown(const State& before, const State& after, std::string& what) {
-    static const std::regex kStars("^(Forest|Frozen|Desert)[0-9]+$");  // a level's best stars
     for (const auto& [key, value] : before) {
-        if (key != "Gold" && key != "LevelUnlock" && !std::regex_match(key, kStars)) continue;
+        if (key != "Gold" && key != "LevelUnlock" && !isMapLevel(key)) continue;
         auto now = after.find(key);
         double old = std::holds_alternative<int>(value) ? std::get<int>(value) : std::get_if<double>(&value) ? std::get<double>(value) : 0;
         double current = 0;
@@ -272,13 +283,12 @@ int main(int argc, char** argv) {
     }
     // Sessions: every level that ships a solution. Levels of the world map go on past the win
     // onto the victory page, which pays gold and stores stars.
-    static const std::regex kMapLevel("^(Forest|Frozen|Desert)[0-9]+$");
     std::vector<std::string> levels;
     for (const auto& entry : fs::directory_iterator(work / "assets" / "levels")) {
         fs::path name = entry.path().filename();
         if (name.extension() != ".solution" || !name.stem().extension().empty()) continue;
         levels.push_back(name.stem().string());
-        if (std::regex_match(levels.back(), kMapLevel)) {
+        if (isMapLevel(levels.back())) {
             std::ofstream(entry.path(), std::ios::app) << "\nwait page VicPage\nwait real 0.5\n";
         }
     }

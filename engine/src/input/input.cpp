@@ -7,7 +7,7 @@
 
 namespace engine {
 
-Input::Input() : m_backButtons(buttonBit(GamepadButton::Back) | buttonBit(GamepadButton::Start)) {
+Input::Input() {
     m_touches.reserve(kMaxTouches);
 }
 
@@ -178,13 +178,36 @@ float Input::gamepadAxis(GamepadAxis axis) const {
     return strongest;
 }
 
-bool Input::backKeyDown() const { return keyDown(Key::Escape) || (m_padPressed & m_backButtons) != 0; }
+bool Input::actionHeld(InputAction action, InputDevice device) const {
+    if (device == InputDevice::Keyboard) {
+        return std::any_of(m_bindings.keys(action).begin(), m_bindings.keys(action).end(), [this](Key k) { return key(k); });
+    }
+    const std::vector<GamepadButton>& buttons = m_bindings.buttons(action);
+    return std::any_of(buttons.begin(), buttons.end(), [this](GamepadButton b) { return gamepadButton(b); });
+}
+
+bool Input::actionDown(InputAction action, InputDevice device) const {
+    if (device == InputDevice::Keyboard) {
+        return std::any_of(m_bindings.keys(action).begin(), m_bindings.keys(action).end(), [this](Key k) { return keyDown(k); });
+    }
+    const std::vector<GamepadButton>& buttons = m_bindings.buttons(action);
+    return std::any_of(buttons.begin(), buttons.end(), [this](GamepadButton b) { return gamepadButtonDown(b); });
+}
+
+void Input::consumePresses() {
+    m_keysPressed.reset();
+    m_padPressed = 0;
+    for (Gamepad& pad : m_gamepads) pad.pressed = 0;
+}
+
+bool Input::backKeyDown() const { return keyDown(Key::Escape) || actionDown(InputAction::Back); }
 
 void Input::setBackButtons(std::initializer_list<GamepadButton> buttons) {
-    m_backButtons = 0;
+    std::vector<GamepadButton> list;
     for (GamepadButton button : buttons) {
-        if (button != GamepadButton::Count) m_backButtons |= buttonBit(button);
+        if (button != GamepadButton::Count) list.push_back(button);
     }
+    m_bindings.setButtons(InputAction::Back, std::move(list));
 }
 
 void Input::addText(std::string_view utf8) { m_text.append(utf8); }
@@ -219,6 +242,10 @@ void Input::releaseEverything() {
         pad.axes.fill(0.0f);
     }
     refreshPadSummary();
+}
+
+std::string bindingName(Engine& engine, InputAction action, InputDevice device) {
+    return Input::of(engine).bindings().bindingName(action, device);
 }
 
 }  // namespace engine

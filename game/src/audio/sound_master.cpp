@@ -1,5 +1,6 @@
 #include "game/audio/sound_master.hpp"
 
+#include "game/audio/biome_music.hpp"
 #include "game/core/audio_manager.hpp"
 
 #include "engine/audio/audio_source.hpp"
@@ -150,6 +151,7 @@ void SliderAudio::onEnable() {
 }
 
 void registerSoundMasterComponents(engine::ComponentRegistry& registry) {
+    registerBiomeMusic(registry);
     registry.add<SoundMaster>("SoundMasterController")
         .field("aSclick", &SoundMaster::aSclick)
         .field("aSbkg", &SoundMaster::aSbkg)

@@ -1,6 +1,7 @@
 #include "game/core/loading_scene_manager.hpp"
 
 #include "game/core/ui_manager.hpp"
+#include "game/localization/localization.hpp"
 #include "game/session/level_names.hpp"
 
 #include "engine/core/engine.hpp"
@@ -96,7 +97,7 @@ engine::Routine LoadingSceneManager::loading(std::string scene) {
     if (loadingCompleteAnimation) loadingCompleteAnimation->fadeTo(0.0f, 0.0f);
     m_fillTarget = 0.0f;
     setFill(0.0f);
-    if (loadingText) loadingText->setText(m_loadingText);
+    if (loadingText) loadingText->setText(translate(m_loadingText));
 
     std::shared_ptr<engine::SceneLoad> load = engine().loadSceneAsync(scene);
     if (!load && scene != kHomeScene) {

@@ -208,6 +208,7 @@ void Localization::removeLanguageListener(int id) {
 }
 
 void Localization::notifyListeners() {
+    ++m_revision;
     // A listener may add or remove listeners: walk a snapshot of the ids.
     std::vector<int> ids;
     ids.reserve(m_listeners.size());

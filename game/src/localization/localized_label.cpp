@@ -1,14 +1,18 @@
 #include "game/localization/localized_label.hpp"
 
+#include "game/localization/binding_label.hpp"
 #include "game/localization/localization.hpp"
 
 #include "engine/core/engine.hpp"
 #include "engine/core/field_codec.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/platform/system_language.hpp"
 #include "engine/store/key_value_store.hpp"
 #include "engine/ui/text.hpp"
+
+#include <algorithm>
 
 namespace game {
 
@@ -56,14 +60,23 @@ std::string_view LanguageChooser::languageForCode(std::string_view code) {
     return "English";
 }
 
+std::string LanguageChooser::firstRunLanguage(std::string_view code) {
+    const std::string_view wanted = languageForCode(code);
+    const std::vector<std::string>& known = Localization::instance().knownLanguages();
+    if (known.empty() || std::find(known.begin(), known.end(), wanted) != known.end()) return std::string(wanted);
+    engine::log::info("Language: the table has no {} column; starting in English", wanted);
+    return "English";
+}
+
 void LanguageChooser::awake() {
     if (engine::Engine::current().store().has(Localization::kLanguageKey)) return;
-    Localization::instance().setLanguage(languageForCode(engine::systemLanguage()));
+    Localization::instance().setLanguage(firstRunLanguage(engine::systemLanguage()));
 }
 
 void registerLocalizationComponents(engine::ComponentRegistry& registry) {
     registry.add<LocalizedLabel>("UICustomLocalize").field("key", &LocalizedLabel::key).operation("OnLocalize", &LocalizedLabel::onLocalize);
     registry.add<LanguageChooser>("Languagemanager");
+    registerBindingLabel(registry);
 }
 
 }  // namespace game

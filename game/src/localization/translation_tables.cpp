@@ -76,8 +76,10 @@ std::optional<TranslationTable> readXmlTable(std::string_view text, std::vector<
         return std::nullopt;
     }
     pugi::xml_document document;
-    // Entities stay as written; comments and the declaration count as nodes.
-    const unsigned options = (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_comments | pugi::parse_declaration;
+    // Entities and keys stay as written (a key may hold a line break, as its label does);
+    // comments and the declaration count as nodes.
+    const unsigned options =
+        (pugi::parse_default & ~pugi::parse_escapes & ~pugi::parse_wconv_attribute) | pugi::parse_comments | pugi::parse_declaration;
     const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
     if (!parsed) {
         problems.push_back({lineAt(text, parsed.offset), fmt::format("malformed XML: {}", parsed.description())});

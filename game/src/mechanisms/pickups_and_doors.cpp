@@ -100,6 +100,9 @@ void CharacterDoor::onTriggerStay(engine::Collider2D& other) {
     CharacterController* holder = fire ? static_cast<CharacterController*>(FireController::tryInstance())
                                        : static_cast<CharacterController*>(IceController::tryInstance());
     if (!holder || !holder->hasKey) return;
+    if (!flag()) {
+        if (AudioManager* audio = AudioManager::tryInstance()) audio->shot("Door");
+    }
     setAnimator(true);
     flag() = true;
 }

@@ -1,5 +1,7 @@
 #include "game/meta/random_tip.hpp"
 
+#include "game/localization/localization.hpp"
+
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/registry.hpp"
@@ -26,7 +28,7 @@ void RandomTip::randomTip() {
         return;
     }
     int index = engine::globalRandom().range(0, static_cast<int>(tip.size()));
-    textTip->setText("小提示 :\n" + tip[static_cast<std::size_t>(index)]);
+    textTip->setText(translate("小提示 :") + "\n" + translate(tip[static_cast<std::size_t>(index)]));
 }
 
 void registerRandomTip(engine::ComponentRegistry& registry) {

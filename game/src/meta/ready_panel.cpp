@@ -2,6 +2,7 @@
 
 #include "game/core/audio_manager.hpp"
 #include "game/core/ui_manager.hpp"
+#include "game/localization/localization.hpp"
 #include "game/meta/scene_changes.hpp"
 #include "game/services/ad_requests.hpp"
 #include "game/services/toast_manager.hpp"
@@ -36,8 +37,8 @@ void showPage(const char* page) {
 
 void ReadyPanel::onEnable() {
     show(BackButton, isReadPanel());
-    if (costText) costText->setText(kCostPrefix + std::to_string(GameConfig::kStaminaCost));
-    if (levelText) levelText->setText(kLevelPrefix + std::to_string(GameConfig::current().currentLevel()));
+    if (costText) costText->setText(translateFormat(kCostPattern, {std::to_string(GameConfig::kStaminaCost)}));
+    if (levelText) levelText->setText(translateFormat(kLevelPattern, {std::to_string(GameConfig::current().currentLevel())}));
     EventBus::instance().registerListener(EventId::UpdateCoin, this, &ReadyPanel::petsChanged);
     activePet();
     if (auto* ui = engine().system<engine::UiSystem>(); ui && playButton) ui->setSelected(playButton.get());

@@ -1,5 +1,7 @@
 #include "game/meta/stamina_display.hpp"
 
+#include "game/localization/localization.hpp"
+
 #include "packages/lives/lives.hpp"
 #include "packages/lives/lives_manager.hpp"
 
@@ -31,10 +33,13 @@ void StaminaDisplay::update() {
     long long seconds = kFull;
     if (livesManager->isUnlimited()) seconds = kUnlimited;
     else if (count < maximum) seconds = static_cast<long long>(std::ceil(livesManager->secondsToNextLife()));
-    if (seconds == m_shownSeconds) return;
+    // "Full" is a word: a language change redraws it.
+    const int revision = Localization::instance().languageRevision();
+    if (seconds == m_shownSeconds && revision == m_shownRevision) return;
+    m_shownRevision = revision;
     m_shownSeconds = seconds;
-    if (seconds == kUnlimited) timeText->setText(unlimitedText);
-    else if (seconds == kFull) timeText->setText(fullText);
+    if (seconds == kUnlimited) timeText->setText(translate(unlimitedText));
+    else if (seconds == kFull) timeText->setText(translate(fullText));
     else timeText->setText(packages::Lives::formatCountdown(static_cast<double>(seconds)));
 }
 

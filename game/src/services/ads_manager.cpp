@@ -1,5 +1,7 @@
 #include "game/services/ads_manager.hpp"
 
+#include "game/localization/localization.hpp"
+
 #include "packages/host/callback_json.hpp"
 #include "packages/host/host_bridge.hpp"
 
@@ -354,7 +356,7 @@ void AdsManager::onAdClose(const std::string& text) {
 void AdsManager::onAdFailed(const std::string& text) {
     std::string param;  // stays empty when the text is not a callback at all
     std::optional<int> position = positionOf("onAdFailed", text, &param);
-    if (param == std::to_string(positions::kRewardVideo)) showToast(std::string(kNoAdToast));
+    if (param == std::to_string(positions::kRewardVideo)) showToast(translate(kNoAdToast));
     if (!position) return;
     engine::log::info("Ads: onAdFailed {}", *position);
     Pending pending;

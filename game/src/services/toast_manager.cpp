@@ -1,5 +1,7 @@
 #include "game/services/toast_manager.hpp"
 
+#include "game/localization/localization.hpp"
+
 #include "engine/core/field_codec.hpp"
 #include "engine/ui/fading_group.hpp"
 #include "engine/ui/text.hpp"
@@ -41,7 +43,7 @@ void ToastMgr::display(const std::string& message) {
         return;
     }
     engine::log::info("Toast: {}", message);
-    toastText->setText(message);
+    toastText->setText(translate(message));
     panel->setActive(true);
     if (auto* group = panel->getComponent<engine::FadingGroup>()) group->fadeTo(1.0f, 0.0f);
     if (m_hide) stopRoutine(m_hide);

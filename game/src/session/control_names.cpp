@@ -4,6 +4,7 @@
 #include "engine/input/input.hpp"
 #include "packages/joystick/virtual_joystick.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -38,17 +39,17 @@ std::string builtInName(ControlAction action, InputDevice device) {
     switch (device) {
     case InputDevice::Keyboard:
         switch (action) {
-        case ControlAction::Move: return keyName(engine::Key::A) + " " + keyName(engine::Key::D) + " / " +
-                                         keyName(engine::Key::LeftArrow) + " " + keyName(engine::Key::RightArrow);
-        case ControlAction::Jump: return keyName(engine::Key::Space);
-        case ControlAction::Swap: return keyName(engine::Key::Tab);
+        case ControlAction::Move: return game::keyName(engine::Key::A) + " " + game::keyName(engine::Key::D) + " / " +
+                                         game::keyName(engine::Key::LeftArrow) + " " + game::keyName(engine::Key::RightArrow);
+        case ControlAction::Jump: return game::keyName(engine::Key::Space);
+        case ControlAction::Swap: return game::keyName(engine::Key::Tab);
         }
         break;
     case InputDevice::Gamepad:
         switch (action) {
         case ControlAction::Move: return "左摇杆";
-        case ControlAction::Jump: return gamepadButtonName(engine::GamepadButton::South);
-        case ControlAction::Swap: return gamepadButtonName(engine::GamepadButton::North);
+        case ControlAction::Jump: return game::gamepadButtonName(engine::GamepadButton::South);
+        case ControlAction::Swap: return game::gamepadButtonName(engine::GamepadButton::North);
         }
         break;
     case InputDevice::Touch:
@@ -60,6 +61,42 @@ std::string builtInName(ControlAction action, InputDevice device) {
         break;
     }
     return "?";
+}
+
+// The keys or pad buttons the running engine's input binds to the action (what the player
+// set on the settings page); empty without an engine, for touch, and for the pad's stick.
+std::string boundName(ControlAction action, InputDevice device) {
+    engine::Engine* engine = engine::Engine::tryCurrent();
+    const engine::Input* input = engine ? engine->system<engine::Input>() : nullptr;
+    if (!input || device == InputDevice::Touch) return {};
+    const engine::InputBindings& bound = input->bindings();
+    const auto keyOf = [&](engine::InputAction bindingAction) -> std::string {
+        const std::vector<engine::Key>& keys = bound.keys(bindingAction);
+        return keys.empty() ? std::string() : game::keyName(keys.front());
+    };
+    const auto buttonOf = [&](engine::InputAction bindingAction) -> std::string {
+        const std::vector<engine::GamepadButton>& buttons = bound.buttons(bindingAction);
+        return buttons.empty() ? std::string() : game::gamepadButtonName(buttons.front());
+    };
+    switch (action) {
+    case ControlAction::Move: {
+        if (device == InputDevice::Gamepad) return {};
+        // Each pair of left and right keys: "← → / A D".
+        const std::vector<engine::Key>& left = bound.keys(engine::InputAction::MoveLeft);
+        const std::vector<engine::Key>& right = bound.keys(engine::InputAction::MoveRight);
+        std::string text;
+        for (std::size_t i = 0; i < std::min(left.size(), right.size()); ++i) {
+            if (!text.empty()) text += " / ";
+            text += game::keyName(left[i]) + " " + game::keyName(right[i]);
+        }
+        return text;
+    }
+    case ControlAction::Jump:
+        return device == InputDevice::Keyboard ? keyOf(engine::InputAction::Jump) : buttonOf(engine::InputAction::Jump);
+    case ControlAction::Swap:
+        return device == InputDevice::Keyboard ? keyOf(engine::InputAction::Swap) : buttonOf(engine::InputAction::Swap);
+    }
+    return {};
 }
 
 }  // namespace
@@ -146,7 +183,8 @@ std::string controlName(ControlAction action, InputDevice device) {
         std::optional<std::string> bound = source(action, device);
         if (bound && !bound->empty()) return *bound;
     }
-    return builtInName(action, device);
+    std::string bound = boundName(action, device);
+    return bound.empty() ? builtInName(action, device) : bound;
 }
 
 InputDevice deviceOfInput(const engine::Input& input, InputDevice previous) {

@@ -5,6 +5,7 @@
 #include "game/core/pages.hpp"
 #include "game/core/tags.hpp"
 #include "game/core/ui_manager.hpp"
+#include "game/localization/localization.hpp"
 #include "game/mechanisms/door_flags.hpp"
 #include "game/meta/daily_quests.hpp"
 #include "game/meta/scene_changes.hpp"
@@ -45,7 +46,7 @@ constexpr double kVictoryAnimationLimit = 5.0;  // game seconds before the page 
 constexpr const char* kNotEnoughGoldToRevive = "金币不足";
 constexpr const char* kNotEnoughGoldToSkip = "你没有足够的金币";
 constexpr const char* kNoStamina = "你的体力已经用光了";
-constexpr const char* kPricePrefix = "消耗金币: ";
+constexpr const char* kPricePattern = "消耗金币: {0}";
 constexpr const char* kStartKeys[] = {"saveInviRate", "PlayerDies", "SaleAds", "inviPopAds"};
 
 void click() {
@@ -117,7 +118,7 @@ void GameManager::start() {
         store.flush();
     }
     if (textlv) {
-        textlv->setText("关卡 " + std::to_string(GameConfig::current().currentLevel()));
+        showLevelTitle();
         packages::Tween::moveLocalY(textlv->gameObject(), kTitleSlideTo, kTitleSlideSeconds, {.delay = kTitleSlideDelay});
     }
     if (starSlider) starSlider->setValueWithoutNotify(m_stars.fraction());
@@ -135,8 +136,15 @@ void GameManager::followControlled() {
     if (target) follower->targets.push_back({target});
 }
 
+void GameManager::showLevelTitle() {
+    m_titleRevision = Localization::instance().languageRevision();
+    if (textlv) textlv->setText(translateFormat("关卡 {0}", {std::to_string(GameConfig::current().currentLevel())}));
+}
+
 void GameManager::update() {
     pauseHotkey();
+    // The title follows a language chosen on the settings page while the level runs.
+    if (textlv && Localization::instance().languageRevision() != m_titleRevision) showLevelTitle();
     FireController* fireCharacter = FireController::tryInstance();
     IceController* iceCharacter = IceController::tryInstance();
     if (fireCharacter && fireCharacter->arrow) fireCharacter->arrow->setActive(fire);
@@ -256,7 +264,7 @@ void GameManager::die() {
     engine().time().setTimeScale(0.0f);
     adRequests().requestNativeInterstitialAd(nullptr);
     showPage(pages::kRevivePage);
-    if (reviveCostText) reviveCostText->setText(kPricePrefix + std::to_string(prices().coinRevive));
+    if (reviveCostText) reviveCostText->setText(translateFormat(kPricePattern, {std::to_string(prices().coinRevive)}));
 }
 
 void GameManager::findStar(const void* pickup) {
@@ -325,7 +333,8 @@ void GameManager::finishUnanimatedDeath(CharacterController* character, float& d
 }
 
 void GameManager::pauseHotkey() {
-    // P and the gamepad's Start do what the pause button and the pause page's resume do.
+    // The bound pause key and button (P and Start unless rebound) do what the pause button
+    // and the pause page's resume do.
     auto* input = engine().system<engine::Input>();
     if (!input) return;
     UIManager* ui = UIManager::tryInstance();
@@ -335,7 +344,7 @@ void GameManager::pauseHotkey() {
         btnPause();
         return;
     }
-    if (!(input->keyDown(engine::Key::P) || input->gamepadButtonDown(engine::GamepadButton::Start))) return;
+    if (!input->actionDown(engine::InputAction::Pause)) return;
     if (!ui) return;
     if (ui->currentPage() == pages::kGamePage) btnPause();
     else if (ui->currentPage() == pages::kPausePage) btnResume();
@@ -430,7 +439,7 @@ void GameManager::onPenSkipPanel() {
     engine::log::info("GameManager: skip page");
     click();
     adRequests().requestNativeInterstitialAd(nullptr);
-    if (skipPriceText) skipPriceText->setText(kPricePrefix + std::to_string(GameConfig::kSkipPrice));
+    if (skipPriceText) skipPriceText->setText(translateFormat(kPricePattern, {std::to_string(GameConfig::kSkipPrice)}));
     showPage(pages::kSkipPage);
 }
 

@@ -7,10 +7,9 @@
 namespace game {
 
 void SwapButton::update() {
-    // Tab on the keyboard and the north face button of a pad are the same button as the one
-    // on the screen.
-    const engine::Input& input = engine::Input::of(engine());
-    bool tabHeld = input.key(engine::Key::Tab) || input.gamepadButton(engine::GamepadButton::North);
+    // The bound swap key (Tab unless the player chose another) or pad button is the same
+    // button as the one on the screen.
+    bool tabHeld = engine::Input::of(engine()).actionHeld(engine::InputAction::Swap);
     if (tabHeld != m_tabHeld) {
         m_tabHeld = tabHeld;
         m_pressedDown = tabHeld;

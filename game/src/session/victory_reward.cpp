@@ -1,8 +1,7 @@
 #include "game/session/victory_reward.hpp"
 
+#include "game/localization/localization.hpp"
 #include "game/session/game_config.hpp"
-
-#include "engine/core/text_format.hpp"
 
 namespace game {
 
@@ -17,19 +16,19 @@ VictoryReward VictoryReward::forWin(int storedStars, int stars, const LevelInfo&
 }
 
 std::string VictoryReward::firstWinLabel() const {
-    return "首次通关奖励 : +" + std::to_string(stamina);
+    return translateFormat("首次通关奖励 : +{0}", {std::to_string(stamina)});
 }
 
 std::string VictoryReward::starRewardLabel() const {
-    return engine::formatText("{0} 星过关奖励 : +{1}x{2}", stars, stars, goldPerStar);
+    return translateFormat("{0} 星过关奖励 : +{1}x{2}", {std::to_string(stars), std::to_string(stars), std::to_string(goldPerStar)});
 }
 
 std::string extraRewardLabel(int coinBonus) {
-    return engine::formatText("额外获得 {0} 奖励", coinBonus);
+    return translateFormat("额外获得 {0} 奖励", {std::to_string(coinBonus)});
 }
 
 std::string extraRewardToast(int coinBonus) {
-    return engine::formatText("你获得了 {0} 金币", coinBonus);
+    return translateFormat("你获得了 {0} 金币", {std::to_string(coinBonus)});
 }
 
 }  // namespace game

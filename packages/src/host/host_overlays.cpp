@@ -1,5 +1,7 @@
 #include "packages/host/host_overlays.hpp"
 
+#include "packages/host/host_texts.hpp"
+
 #include "engine/core/engine.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/ui/button.hpp"
@@ -139,7 +141,7 @@ void adBadge(engine::Engine& engine, GameObject& parent, Vec2 anchor, Vec2 posit
     write(engine, badge, {0.5f, 0.5f}, {0.0f, 0.0f}, {82.0f, 32.0f}, "广告 AD", 18, accent);
 }
 
-std::string placeholderLine(const std::string& mode) { return fmt::format("桌面模拟广告 · desktop placeholder (ads: {})", mode); }
+std::string placeholderLine(const std::string& mode) { return hostTextFormat("桌面模拟广告（广告模式：{0}）", {mode}); }
 
 void destroyTree(engine::Engine& engine, GameObject* object) {
     if (!object) return;
@@ -259,16 +261,15 @@ void HostOverlays::buildAdCard(Item& item, const ShownModal& modal, const std::s
     GameObject& header = topBand(e, card, "Header", 84.0f);
     paint(header, accent, false);
     adBadge(e, header, {0.0f, 0.5f}, {24, 0}, accent);
-    write(e, header, {0.0f, 0.5f}, {122, 12}, {480, 40}, modal.title, 30, kInk, TextAnchor::MiddleLeft);
-    write(e, header, {0.0f, 0.5f}, {122, -18}, {480, 28}, fmt::format("{} · 位置 position {}", modal.subtitle, modal.position), 18,
+    write(e, header, {0.0f, 0.5f}, {122, 12}, {480, 40}, hostText(modal.title), 30, kInk, TextAnchor::MiddleLeft);
+    write(e, header, {0.0f, 0.5f}, {122, -18}, {480, 28}, hostTextFormat("位置 {0}", {std::to_string(modal.position)}), 18,
           kInk, TextAnchor::MiddleLeft);
     item.close = &crossButton(e, header, {1.0f, 0.5f}, {-18, 0}, 52.0f, [this] {
         if (m_actions.closeTop) m_actions.closeTop();
     });
-    write(e, card, {0.5f, 0.5f}, {0, 10}, {640, 64}, "这里会显示一条广告", 40, kPrimary);
-    write(e, card, {0.5f, 0.5f}, {0, -48}, {640, 30}, "An ad would appear here.", 22, kSecondary);
+    write(e, card, {0.5f, 0.5f}, {0, 10}, {640, 64}, hostText("这里会显示一条广告"), 40, kPrimary);
     write(e, card, {0.5f, 0.0f}, {0, 54}, {680, 26}, placeholderLine(mode), 18, kSecondary);
-    write(e, card, {0.5f, 0.0f}, {0, 22}, {680, 26}, "Esc / Enter 或点击 × 关闭 · close with Esc, Enter or ×", 18, kSecondary);
+    write(e, card, {0.5f, 0.0f}, {0, 22}, {680, 26}, hostText("按 Esc、Enter 或点击 × 关闭"), 18, kSecondary);
 }
 
 void HostOverlays::buildVideo(Item& item, const ShownModal& modal, const std::string& mode) {
@@ -281,8 +282,8 @@ void HostOverlays::buildVideo(Item& item, const ShownModal& modal, const std::st
     paint(bar, {0.15f, 0.11f, 0.28f, 1.0f}, false);
     adBadge(e, bar, {0.0f, 0.5f}, {24, 0}, accent);
     write(e, bar, {0.0f, 0.5f}, {122, 0}, {640, 40},
-          fmt::format("{} · {} · 位置 {}", modal.title, modal.subtitle, modal.position), 26, kPrimary, TextAnchor::MiddleLeft);
-    item.status = &write(e, bar, {1.0f, 0.5f}, {-86, 0}, {460, 30}, "现在关闭将没有奖励 · closing now gives no reward", 18,
+          hostTextFormat("{0} · 位置 {1}", {hostText(modal.title), std::to_string(modal.position)}), 26, kPrimary, TextAnchor::MiddleLeft);
+    item.status = &write(e, bar, {1.0f, 0.5f}, {-86, 0}, {460, 30}, hostText("现在关闭将没有奖励"), 18,
                          kWarning, TextAnchor::MiddleRight);
     item.close = &crossButton(e, bar, {1.0f, 0.5f}, {-16, 0}, 52.0f, [this] {
         if (m_actions.closeTop) m_actions.closeTop();
@@ -295,9 +296,9 @@ void HostOverlays::buildVideo(Item& item, const ShownModal& modal, const std::st
     ring.fillAmount = 0.0f;
     item.ring = &ring;
     item.countdown = &write(e, backdrop, {0.5f, 0.5f}, {0, 60}, {200, 130}, "", 96, kPrimary);
-    write(e, backdrop, {0.5f, 0.5f}, {0, 218}, {400, 30}, "▶ 视频播放中 · video playing", 20, kSecondary);
-    item.caption = &write(e, backdrop, {0.5f, 0.5f}, {0, -106}, {900, 46}, "看完视频即可获得奖励", 32, kPrimary);
-    item.detail = &write(e, backdrop, {0.5f, 0.5f}, {0, -146}, {900, 30}, "Watch to the end to earn the reward", 20, kSecondary);
+    write(e, backdrop, {0.5f, 0.5f}, {0, 218}, {400, 30}, hostText("▶ 视频播放中"), 20, kSecondary);
+    item.caption = &write(e, backdrop, {0.5f, 0.5f}, {0, -106}, {900, 46}, hostText("看完视频即可获得奖励"), 32, kPrimary);
+    item.detail = &write(e, backdrop, {0.5f, 0.5f}, {0, -146}, {900, 30}, hostText("视频结束后发放奖励"), 20, kSecondary);
     paint(pinned(e, backdrop, "Track", {0.5f, 0.5f}, {0, -196}, {720, 10}), {0.22f, 0.22f, 0.30f, 1.0f}, false);
     auto& progress = paint(pinned(e, backdrop, "Progress", {0.5f, 0.5f}, {0, -196}, {720, 10}), accent, false);
     progress.type = engine::ImageType::Filled;
@@ -306,7 +307,7 @@ void HostOverlays::buildVideo(Item& item, const ShownModal& modal, const std::st
     progress.fillAmount = 0.0f;
     item.progress = &progress;
     write(e, backdrop, {0.5f, 0.0f}, {0, 52}, {900, 26}, placeholderLine(mode), 18, kSecondary);
-    write(e, backdrop, {0.5f, 0.0f}, {0, 22}, {900, 26}, "Esc / Enter 或点击 × 关闭 · close with Esc, Enter or ×", 18, kSecondary);
+    write(e, backdrop, {0.5f, 0.0f}, {0, 22}, {900, 26}, hostText("按 Esc、Enter 或点击 × 关闭"), 18, kSecondary);
 }
 
 void HostOverlays::updateVideo(Item& item, const ShownModal& modal) {
@@ -327,14 +328,14 @@ void HostOverlays::updateVideo(Item& item, const ShownModal& modal) {
     if (auto* ring = item.ring.get()) ring->color = kDone;
     if (auto* progress = item.progress.get()) progress->color = kDone;
     if (auto* countdown = item.countdown.get()) {
-        countdown->text = "完成";
+        countdown->text = hostText("完成");
         countdown->fontSize = 56;
         countdown->color = kDone;
     }
-    if (auto* caption = item.caption.get()) caption->text = "奖励已获得";
-    if (auto* detail = item.detail.get()) detail->text = "Reward earned — close to go back to the game";
+    if (auto* caption = item.caption.get()) caption->text = hostText("奖励已获得");
+    if (auto* detail = item.detail.get()) detail->text = hostText("关闭即可回到游戏");
     if (auto* status = item.status.get()) {
-        status->text = "可以关闭了 · you may close it now";
+        status->text = hostText("可以关闭了");
         status->color = kDone;
     }
 }
@@ -349,10 +350,9 @@ void HostOverlays::buildExitDialog(Item& item, const ShownModal& modal) {
     paint(card, kCard, false);
     GameObject& header = topBand(e, card, "Header", 76.0f);
     paint(header, kDialogAccent, false);
-    write(e, header, {0.0f, 0.5f}, {28, 10}, {400, 38}, modal.title, 30, kInk, TextAnchor::MiddleLeft);
-    write(e, header, {0.0f, 0.5f}, {28, -20}, {400, 24}, modal.subtitle, 18, kInk, TextAnchor::MiddleLeft);
-    write(e, card, {0.5f, 0.5f}, {0, 34}, {500, 44}, "确定要退出游戏吗？", 30, kPrimary);
-    write(e, card, {0.5f, 0.5f}, {0, -4}, {500, 26}, "进度会自动保存 · your progress is kept", 18, kSecondary);
+    write(e, header, {0.0f, 0.5f}, {28, 0}, {400, 38}, hostText(modal.title), 30, kInk, TextAnchor::MiddleLeft);
+    write(e, card, {0.5f, 0.5f}, {0, 34}, {500, 44}, hostText("确定要退出游戏吗？"), 30, kPrimary);
+    write(e, card, {0.5f, 0.5f}, {0, -4}, {500, 26}, hostText("进度会自动保存"), 18, kSecondary);
     engine::Button& leave = button(e, card, "Leave", {0.5f, 0.5f}, {-125, -74}, {220, 60}, kButtonIdle, [this] {
         if (m_actions.chooseExit) m_actions.chooseExit(true);
     });
@@ -364,9 +364,9 @@ void HostOverlays::buildExitDialog(Item& item, const ShownModal& modal) {
     item.close = &stay;
     item.leaveFace = leave.gameObject().getComponent<engine::UiImage>();
     item.stayFace = stay.gameObject().getComponent<engine::UiImage>();
-    item.leaveLabel = &write(e, leave.gameObject(), {0.5f, 0.5f}, {0, 0}, {220, 60}, "退出 · Leave", 24, kPrimary);
-    item.stayLabel = &write(e, stay.gameObject(), {0.5f, 0.5f}, {0, 0}, {220, 60}, "继续游戏 · Stay", 24, kPrimary);
-    write(e, card, {0.5f, 0.0f}, {0, 10}, {520, 24}, "← → 选择 · Enter 确认 · Esc 取消", 16, kSecondary);
+    item.leaveLabel = &write(e, leave.gameObject(), {0.5f, 0.5f}, {0, 0}, {220, 60}, hostText("退出"), 24, kPrimary);
+    item.stayLabel = &write(e, stay.gameObject(), {0.5f, 0.5f}, {0, 0}, {220, 60}, hostText("继续游戏"), 24, kPrimary);
+    write(e, card, {0.5f, 0.0f}, {0, 10}, {520, 24}, hostText("← → 选择 · Enter 确认 · Esc 取消"), 16, kSecondary);
 }
 
 void HostOverlays::updateExitDialog(Item& item, const ShownModal& modal) {
@@ -388,21 +388,17 @@ void HostOverlays::buildPrivacyDialog(Item& item, const ShownModal& modal) {
     paint(card, kCard, false);
     GameObject& header = topBand(e, card, "Header", 80.0f);
     paint(header, kDialogAccent, false);
-    write(e, header, {0.0f, 0.5f}, {28, 12}, {600, 38}, modal.title, 30, kInk, TextAnchor::MiddleLeft);
-    write(e, header, {0.0f, 0.5f}, {28, -20}, {600, 24}, fmt::format("{} · 宿主对话框 host dialog", modal.subtitle), 18, kInk,
+    write(e, header, {0.0f, 0.5f}, {28, 12}, {600, 38}, hostText(modal.title), 30, kInk, TextAnchor::MiddleLeft);
+    write(e, header, {0.0f, 0.5f}, {28, -20}, {600, 24}, hostText("宿主对话框"), 18, kInk,
           TextAnchor::MiddleLeft);
     const char* what = modal.position == 0 ? "隐私协议" : "适龄提示";
     auto& body = write(e, card, {0.5f, 0.5f}, {0, 26}, {620, 120},
-                       fmt::format("发行方的{}会显示在这里。\n桌面版没有真正的宿主，这是它的占位对话框。", what), 26, kPrimary);
+                       hostTextFormat("发行方的{0}会显示在这里。\n桌面版没有真正的宿主，这是它的占位对话框。", {hostText(what)}), 26, kPrimary);
     body.lineSpacing = 1.25f;
-    write(e, card, {0.5f, 0.5f}, {0, -62}, {620, 50},
-          fmt::format("The publisher's {} appears here; on the desktop this is a placeholder.",
-                      modal.position == 0 ? "privacy agreement" : "age-rating notice"),
-          18, kSecondary);
     engine::Button& ok = button(e, card, "Ok", {0.5f, 0.0f}, {0, 30}, {260, 60}, kDialogAccent, [this] {
         if (m_actions.closeTop) m_actions.closeTop();
     });
-    write(e, ok.gameObject(), {0.5f, 0.5f}, {0, 0}, {260, 60}, "我知道了 · OK", 24, kInk);
+    write(e, ok.gameObject(), {0.5f, 0.5f}, {0, 0}, {260, 60}, hostText("我知道了"), 24, kInk);
     item.close = &ok;
 }
 
@@ -417,16 +413,16 @@ void HostOverlays::buildPassive(Item& item, const ShownPassive& passive, int pat
         if (m_actions.closePassive) m_actions.closePassive(kind, position);
     };
     std::string name = fmt::format("Host {} {}", callbackType(kind), position);
-    std::string shown = passive.refreshes > 0 ? fmt::format(" · 刷新 {} 次", passive.refreshes) : "";
+    std::string shown = passive.refreshes > 0 ? " · " + hostTextFormat("刷新 {0} 次", {std::to_string(passive.refreshes)}) : "";
 
     if (kind == AdKind::FloatIcon) {
         GameObject& icon = pinned(e, *m_passiveLayer, name, {1.0f, 0.5f}, {-18, 40}, {120, 144});
         item.object = &icon;
         GameObject& disc = pinned(e, icon, "Disc", {0.5f, 1.0f}, {0, -8}, {108, 108});
         paint(disc, accent, false, kDiscSprite);
-        write(e, disc, {0.5f, 0.5f}, {0, 10}, {100, 40}, "浮标", 30, kInk);
+        write(e, disc, {0.5f, 0.5f}, {0, 10}, {100, 40}, hostText("浮标"), 30, kInk);
         write(e, disc, {0.5f, 0.5f}, {0, -22}, {100, 24}, "广告 AD", 16, kInk);
-        auto& label = write(e, icon, {0.5f, 0.0f}, {0, 6}, {120, 24}, fmt::format("{} {}", passive.title, position), 15, kPrimary);
+        auto& label = write(e, icon, {0.5f, 0.0f}, {0, 6}, {120, 24}, hostText(passive.title) + " " + std::to_string(position), 15, kPrimary);
         label.outlineWidth = 2.0f;
         item.close = &crossButton(e, icon, {1.0f, 1.0f}, {2, 2}, 30.0f, close);
         return;
@@ -445,9 +441,9 @@ void HostOverlays::buildPassive(Item& item, const ShownPassive& passive, int pat
     paint(*strip, {0.10f, 0.12f, 0.17f, 0.94f}, false);
     paint(pinned(e, *strip, "Stripe", {0.0f, 0.5f}, {0, 0}, {10, size.y}), accent, false);
     adBadge(e, *strip, {0.0f, 0.5f}, {24, 0}, kInk, accent);
-    write(e, *strip, {0.0f, 0.5f}, {122, 14}, {size.x - 170, 34}, fmt::format("{} · {}", passive.title, passive.subtitle), 24,
+    write(e, *strip, {0.0f, 0.5f}, {122, 14}, {size.x - 170, 34}, hostText(passive.title), 24,
           kPrimary, TextAnchor::MiddleLeft);
-    write(e, *strip, {0.0f, 0.5f}, {122, -16}, {size.x - 170, 24}, fmt::format("位置 {}{} · 模拟广告 placeholder", position, shown),
+    write(e, *strip, {0.0f, 0.5f}, {122, -16}, {size.x - 170, 24}, hostTextFormat("位置 {0}", {std::to_string(position)}) + shown + " · " + hostText("模拟广告"),
           15, kSecondary, TextAnchor::MiddleLeft);
     item.close = &crossButton(e, *strip, {1.0f, 1.0f}, {-6, -6}, 32.0f, close);
 }

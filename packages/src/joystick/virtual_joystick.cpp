@@ -46,7 +46,16 @@ float padPair(const engine::Gamepad& pad, GamepadButton negative, GamepadButton 
     return (pad.button(positive) ? 1.0f : 0.0f) - (pad.button(negative) ? 1.0f : 0.0f);
 }
 
-bool heldOrTapped(const engine::Input& input, Key key) { return input.key(key) || input.keyDown(key); }
+bool padHolds(const engine::Gamepad& pad, const std::vector<GamepadButton>& buttons) {
+    return std::any_of(buttons.begin(), buttons.end(), [&pad](GamepadButton b) { return pad.button(b); });
+}
+
+// Left and right as the player has bound them.
+float boundPair(const engine::Input& input, engine::InputDevice device) {
+    using engine::InputAction;
+    return (input.actionHeld(InputAction::MoveRight, device) ? 1.0f : 0.0f) -
+           (input.actionHeld(InputAction::MoveLeft, device) ? 1.0f : 0.0f);
+}
 
 }  // namespace
 
@@ -157,10 +166,12 @@ void VirtualJoystick::latch() {
 
 float VirtualJoystick::combineHorizontal() const {
     DirectionMix mix;
-    mix.add(keyPair(*m_input, Key::LeftArrow, Key::A, Key::RightArrow, Key::D));
+    mix.add(boundPair(*m_input, engine::InputDevice::Keyboard));
+    const engine::InputBindings& bindings = m_input->bindings();
     for (const engine::Gamepad& pad : m_input->gamepads()) {
         mix.add(deadZone(pad.axis(GamepadAxis::LeftX)));
-        mix.add(padPair(pad, GamepadButton::DPadLeft, GamepadButton::DPadRight));
+        mix.add((padHolds(pad, bindings.buttons(engine::InputAction::MoveRight)) ? 1.0f : 0.0f) -
+                (padHolds(pad, bindings.buttons(engine::InputAction::MoveLeft)) ? 1.0f : 0.0f));
     }
     mix.add(m_onScreenHorizontal);
     mix.add(m_scripted[static_cast<std::size_t>(Axis::Horizontal)]);
@@ -181,8 +192,8 @@ float VirtualJoystick::combineVertical() const {
 
 float VirtualJoystick::combineJump() const {
     const engine::Input& in = *m_input;
-    const bool pressed = heldOrTapped(in, Key::Space) || heldOrTapped(in, Key::W) || heldOrTapped(in, Key::UpArrow) ||
-                         in.gamepadButton(GamepadButton::South) || in.gamepadButtonDown(GamepadButton::South) ||
+    using engine::InputAction;
+    const bool pressed = in.actionHeld(InputAction::Jump) || in.actionDown(InputAction::Jump) ||
                          m_onScreenJumpHeld || m_onScreenJumpPressed ||
                          m_scripted[static_cast<std::size_t>(Axis::Jump)] > 0.0f;
     return pressed ? 1.0f : 0.0f;

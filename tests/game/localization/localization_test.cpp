@@ -164,6 +164,13 @@ TEST_F(LocalizationTest, FirstRunPicksTheDesktopLanguageAndKeepsAChoiceAfterward
         EXPECT_EQ(LanguageChooser::languageForCode(engine::languageCodeOf(c.locale)), c.language);
     }
 
+    // The table has Chinese and English only: other desktops start in English rather than
+    // in a language that would clear the table.
+    EXPECT_EQ(LanguageChooser::firstRunLanguage("zh"), "Chinese");
+    EXPECT_EQ(LanguageChooser::firstRunLanguage("pt"), "English");
+    EXPECT_EQ(LanguageChooser::firstRunLanguage("vi"), "English");
+    EXPECT_EQ(localization.knownLanguages(), (std::vector<std::string>{"Chinese", "English"}));
+
     engine.store().setString("Language", "English");
     engine.createObject("chooser").addComponent<LanguageChooser>();
     engine.step();

@@ -198,11 +198,11 @@ TEST(ControlNames, KeyAndButtonNames) {
         std::string expected;
     };
     const Case cases[] = {
-        {keyName(engine::Key::Space), "空格"},    {keyName(engine::Key::Q), "Q"},
-        {keyName(engine::Key::Digit7), "7"},      {keyName(engine::Key::F11), "F11"},
-        {keyName(engine::Key::LeftArrow), "←"},   {keyName(engine::Key::Unknown), "?"},
-        {gamepadButtonName(engine::GamepadButton::South), "A"},
-        {gamepadButtonName(engine::GamepadButton::North), "Y"},
+        {game::keyName(engine::Key::Space), "空格"},    {game::keyName(engine::Key::Q), "Q"},
+        {game::keyName(engine::Key::Digit7), "7"},      {game::keyName(engine::Key::F11), "F11"},
+        {game::keyName(engine::Key::LeftArrow), "←"},   {game::keyName(engine::Key::Unknown), "?"},
+        {game::gamepadButtonName(engine::GamepadButton::South), "A"},
+        {game::gamepadButtonName(engine::GamepadButton::North), "Y"},
     };
     for (const Case& item : cases) EXPECT_EQ(item.name, item.expected);
 }

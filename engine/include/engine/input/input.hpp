@@ -11,6 +11,7 @@
 // between two frames reads as both down and up this frame, so a short tap is never lost.
 #include "engine/core/engine.hpp"
 #include "engine/core/math.hpp"
+#include "engine/input/input_bindings.hpp"
 #include "engine/input/types.hpp"
 
 #include <bitset>
@@ -100,11 +101,32 @@ public:
     /// The value of largest magnitude over the connected pads; 0 without pads.
     float gamepadAxis(GamepadAxis axis) const;
 
+    // --- the player's actions -------------------------------------------------------
+    /// The keys and buttons bound to each action; game code rebinds through the mutable one.
+    const InputBindings& bindings() const { return m_bindings; }
+    InputBindings& bindings() { return m_bindings; }
+    /// A key (keyboard) or a button on any pad (gamepad) bound to `action` is held / went
+    /// down this frame. Without a device: either.
+    bool actionHeld(InputAction action, InputDevice device) const;
+    bool actionDown(InputAction action, InputDevice device) const;
+    bool actionHeld(InputAction action) const {
+        return actionHeld(action, InputDevice::Keyboard) || actionHeld(action, InputDevice::Gamepad);
+    }
+    bool actionDown(InputAction action) const {
+        return actionDown(action, InputDevice::Keyboard) || actionDown(action, InputDevice::Gamepad);
+    }
+
+    /// Forgets this frame's key and pad-button presses (held state stays), so that a press
+    /// taken by one reader (a key being chosen for a binding) does nothing else this frame.
+    /// Readers that ran earlier in the frame have seen it already.
+    void consumePresses();
+
     // --- the device back key --------------------------------------------------------
-    /// Escape, or one of the back buttons on any pad, pressed this frame.
+    /// Escape (always, so a rebinding never locks the player in a page), a key bound to
+    /// "Back", or one of the back buttons on any pad, pressed this frame.
     bool backKeyDown() const;
     /// The pad buttons that act as the back key (default Back and Start); an empty list
-    /// leaves only Escape.
+    /// leaves only the keyboard.
     void setBackButtons(std::initializer_list<GamepadButton> buttons);
 
     // --- text and window ------------------------------------------------------------
@@ -137,7 +159,7 @@ private:
     std::uint32_t m_padHeld = 0;
     std::uint32_t m_padPressed = 0;
     std::uint32_t m_padReleased = 0;
-    std::uint32_t m_backButtons;
+    InputBindings m_bindings;
 
     std::string m_text;
     std::optional<WindowSize> m_resized;
@@ -146,5 +168,9 @@ private:
     bool m_focusGained = false;
     bool m_quitRequested = false;
 };
+
+/// The name of the key (keyboard) or pad button bound to `action` in this engine's input,
+/// for hints that tell the player what to press ("Tab", "←", "A"); empty when unbound.
+std::string bindingName(Engine& engine, InputAction action, InputDevice device);
 
 }  // namespace engine

@@ -54,6 +54,10 @@ public:
     /// `sourceName` names the text in messages. False when the text has no usable header.
     bool loadCsv(std::string_view text, std::string_view sourceName = "csv");
 
+    /// Goes up by one at every language change: a component that writes translated texts
+    /// itself compares it with the one it wrote them under, without a listener.
+    int languageRevision() const { return m_revision; }
+
     /// Called after every language change; returns an id for `removeLanguageListener`.
     int addLanguageListener(LanguageListener listener);
     void removeLanguageListener(int id);
@@ -86,6 +90,7 @@ private:
     };
     std::vector<Listener> m_listeners;
     int m_nextListenerId = 1;
+    int m_revision = 0;
 };
 
 /// The selected language's text for a text keyed by its Chinese original, or `chinese` itself

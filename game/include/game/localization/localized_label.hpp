@@ -49,6 +49,11 @@ public:
 
     /// The table's name for a desktop language code.
     static std::string_view languageForCode(std::string_view code);
+    /// The language a first run starts in: the desktop's when the table has a column for it,
+    /// else English. Selecting a language the table lacks would clear the table and leave
+    /// every label in the scenes' Chinese, which no Portuguese or Vietnamese player reads
+    /// better than English.
+    static std::string firstRunLanguage(std::string_view code);
 };
 
 void registerLocalizationComponents(engine::ComponentRegistry& registry);

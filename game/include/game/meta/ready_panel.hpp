@@ -25,8 +25,8 @@ public:
     static constexpr const char* kRefillPage = "RefillPage";
     static constexpr const char* kNoStamina = "你的体力已经用光了，请等待体力恢复或者购买体力";
     static constexpr const char* kLevelMissing = "该关卡暂未开放";
-    static constexpr const char* kLevelPrefix = "关卡 ";
-    static constexpr const char* kCostPrefix = "消耗体力 :";
+    static constexpr const char* kLevelPattern = "关卡 {0}";
+    static constexpr const char* kCostPattern = "消耗体力 :{0}";
 
     // Scene settings.
     engine::Ref<packages::LivesManager> livesManager;

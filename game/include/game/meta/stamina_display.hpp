@@ -32,6 +32,7 @@ private:
     int m_shownCount = -1;
     int m_shownMax = -1;
     long long m_shownSeconds = -2;  // -1: full, -3: unlimited
+    int m_shownRevision = -1;       // the language the words were written in
 };
 
 void registerStaminaDisplay(engine::ComponentRegistry& registry);

@@ -141,6 +141,7 @@ private:
     void giveStamina(int lives);
     void showPage(std::string_view name);
     void pauseHotkey();
+    void showLevelTitle();
     void finishUnanimatedDeath(CharacterController* character, float& deadFor);
 
     std::optional<LevelInfo> m_levelInfo;
@@ -150,6 +151,7 @@ private:
     bool m_swapLatch = true;
     bool m_victoryPaid = false;
     bool m_bonusPaid = false;
+    int m_titleRevision = -1;  // the language the level title was written in
     float m_unanimatedDeath[2] = {0.0f, 0.0f};  // seconds dead without a death clip: fire, ice
     engine::Ref<engine::GameObject> m_fireObject;
     engine::Ref<engine::GameObject> m_iceObject;
