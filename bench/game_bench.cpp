@@ -10,8 +10,10 @@
 //                      of_ceiling (game speed over raw speed, target >= 0.6), and Box2D's
 //                      own share of each (box2d_in_game_ms, box2d_raw_ms).
 //   Forest1Load      - the scene built from the map until its first frame has run, in a fresh
-//                      engine (cold: every sprite decoded for the first time) and again in the
-//                      same engine (warm); target <= 10 ms. allocs_per_load for scale.
+//                      engine (cold: first level of a run) and again in the same engine (warm:
+//                      the next level); headless without a target (drawn:0, pictures are only
+//                      sized) and with a software target (drawn:1, every shown picture
+//                      decoded); target <= 10 ms. allocs_per_load for scale.
 //   Forest1Frames    - steady-state frames of a running level: allocs_per_frame (operator new,
 //                      target 0), mallocs_per_frame (every malloc, Box2D's and SDL's too) and
 //                      allocating_frames_per_min; with and without the ad banner refresh.
@@ -289,14 +291,26 @@ void Forest1Solve(benchmark::State& state) {
 BENCHMARK(Forest1Solve)->Arg(0)->Arg(1)->ArgName("banners")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Level load, cold: a fresh engine (registry, systems, no template read yet) loads the level
-// and runs its first frame. Warm: the same engine loads it again (templates cached, the old
-// level torn down).
+// and runs its first frame, as the first level of a run; the files come from the OS cache.
+// Headless, nothing is drawn, so only each picture's size is read. Warm: the same engine
+// loads it again (templates cached, the old level torn down), as the next level of a run.
+// drawn:1 does the same with a software render target, as with a window or a screenshot:
+// then every picture the level shows is decoded on the cold load.
 void Forest1Load(benchmark::State& state) {
     quiet();
     const bool warm = state.range(0) != 0;
+    const bool drawn = state.range(1) != 0;
+    auto fresh = [drawn] {
+        auto made = std::make_unique<HeadlessLevel>();
+        std::string error;
+        if (drawn && !made->engine().system<engine::RenderSystem>()->useSoftwareTarget(error)) {
+            throw std::runtime_error(error);
+        }
+        return made;
+    };
     std::unique_ptr<HeadlessLevel> level;
     if (warm) {
-        level = std::make_unique<HeadlessLevel>();
+        level = fresh();
         level->start(kLevel);
     }
     std::uint64_t news = 0;
@@ -304,7 +318,7 @@ void Forest1Load(benchmark::State& state) {
         if (!warm) {
             state.PauseTiming();
             level.reset();
-            level = std::make_unique<HeadlessLevel>();
+            level = fresh();
             state.ResumeTiming();
         }
         heap::AllocationScope scope;
@@ -314,9 +328,13 @@ void Forest1Load(benchmark::State& state) {
         news += scope.count();
     }
     state.counters["allocs_per_load"] = static_cast<double>(news) / static_cast<double>(state.iterations());
-    state.SetLabel(warm ? "warm" : "cold");
+    state.SetLabel(std::string(warm ? "warm" : "cold") + (drawn ? ", drawn" : ""));
 }
-BENCHMARK(Forest1Load)->Arg(0)->Arg(1)->ArgName("warm")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Forest1Load)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"warm", "drawn"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Steady-state frames of Forest1 after four seconds of warm-up, in the phases a player goes
 // through without touching a key or a door: standing for a second, then running back and

@@ -22,7 +22,7 @@ seed() {  # seed KEY TYPE VALUE: type 1 int, 2 float
 }
 
 # A player with 80.5 gold, no pets in stock and none carried.
-"$exe" --headless --scene WidgetsDemo --frames 1 --data-dir "$data" 2>/dev/null || fail "creating the store exited $?"
+"$exe" --headless --scene WidgetsDemo --frames 1 --lang zh --data-dir "$data" 2>/dev/null || fail "creating the store exited $?"
 seed Gold 2 80.5
 seed PetF 1 0
 seed PetI 1 0

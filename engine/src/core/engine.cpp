@@ -116,7 +116,6 @@ void Engine::step(double realDeltaSeconds) {
     }
     m_time.beginFrame(realDeltaSeconds);
     drainPosted();
-    mergeIncoming();
     runStarts();
     while (m_time.beginFixedStep()) {
         runStage(m_fixedList, Stage::FixedUpdate);
@@ -141,8 +140,8 @@ void Engine::runFrames(int count) {
 }
 
 void Engine::runStage(std::vector<Component*>& list, Stage stage) {
-    // Components added during the walk wait in m_incoming, so the list does not grow here;
-    // destroyed ones stay in place (flagged) until the end of the frame.
+    // Components join the lists when they start, at the start of a frame, so the list does
+    // not grow here; destroyed ones stay in place (flagged) until the end of the frame.
     const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = list[i];
@@ -175,20 +174,25 @@ void Engine::runStage(std::vector<Component*>& list, Stage stage) {
     }
 }
 
-void Engine::mergeIncoming() {
-    if (m_incoming.empty()) return;
-    auto byOrder = [](const Component* a, const Component* b) {
-        return a->m_type->executionOrder < b->m_type->executionOrder;
+void Engine::joinStageLists(const std::vector<Component*>& started) {
+    if (started.empty()) return;
+    // Sorted by execution order, then by attach order, which is the order the lists had when
+    // every attached component was in them: leaving out the ones that never started (hidden
+    // pages hold hundreds) changes no call order.
+    auto before = [](const Component* a, const Component* b) {
+        if (a->m_type->executionOrder != b->m_type->executionOrder) {
+            return a->m_type->executionOrder < b->m_type->executionOrder;
+        }
+        return a->m_attachSerial < b->m_attachSerial;
     };
     for (std::vector<Component*>* list : {&m_updateList, &m_lateList, &m_fixedList}) {
         bool sorted = true;
-        for (Component* component : m_incoming) {
-            if (!list->empty() && byOrder(component, list->back())) sorted = false;
+        for (Component* component : started) {
+            if (!list->empty() && before(component, list->back())) sorted = false;
             list->push_back(component);
         }
-        if (!sorted) std::stable_sort(list->begin(), list->end(), byOrder);
+        if (!sorted) std::sort(list->begin(), list->end(), before);
     }
-    m_incoming.clear();
 }
 
 void Engine::runStarts() {
@@ -210,9 +214,14 @@ void Engine::runStarts() {
         }
         component->m_started = true;
         m_startPending[i] = nullptr;
+        m_justStarted.push_back(component);
         callGuarded(*component, "Start", [component] { component->start(); });
     }
     std::erase(m_startPending, nullptr);
+    // A start may have destroyed a component that started before it in this pass.
+    std::erase_if(m_justStarted, [](const Component* component) { return component->m_dead; });
+    joinStageLists(m_justStarted);
+    m_justStarted.clear();
 }
 
 void Engine::drainPosted() {
@@ -238,7 +247,7 @@ void Engine::attachComponent(Component& component) {
     Scene& scene = component.gameObject().scene();
     if (!scene.isLive() && scene.kind() == Scene::Kind::Templates) return;
     if (!scene.isLive()) return;  // a scene being built: activateScene runs the lifecycle
-    m_incoming.push_back(&component);
+    component.m_attachSerial = m_nextAttachSerial++;
     m_startPending.push_back(&component);
     if (m_deferLifecycle > 0) return;
     if (component.gameObject().activeInHierarchy()) {
@@ -584,7 +593,7 @@ void Engine::deleteDeadObjects(Scene& scene) {
 
 void Engine::compactLists() {
     auto dead = [](const Component* component) { return component && component->m_dead; };
-    for (auto* list : {&m_updateList, &m_lateList, &m_fixedList, &m_incoming, &m_startPending}) {
+    for (auto* list : {&m_updateList, &m_lateList, &m_fixedList, &m_startPending, &m_justStarted}) {
         std::erase_if(*list, dead);
     }
     std::erase_if(m_invokes, [](const InvokeEntry& entry) { return entry.owner->m_dead; });
@@ -807,7 +816,7 @@ void Engine::activateScene(std::unique_ptr<Scene> scene) {
     // Every object exists before the first awake runs.
     for (const auto& object : m_active->m_objects) {
         for (const auto& component : object->m_components) {
-            m_incoming.push_back(component.get());
+            component->m_attachSerial = m_nextAttachSerial++;
             m_startPending.push_back(component.get());
         }
     }

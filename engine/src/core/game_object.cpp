@@ -23,6 +23,14 @@ GameObject* GameObject::parent() const {
     return parentTransform ? &parentTransform->gameObject() : nullptr;
 }
 
+Component* GameObject::componentWithRole(std::uint8_t role) const {
+    if (!mayHaveRole(role)) return nullptr;
+    for (const auto& component : m_components) {
+        if (!component->m_dead && component->hasRole(static_cast<Component::Role>(role))) return component.get();
+    }
+    return nullptr;
+}
+
 void GameObject::setActive(bool active) {
     if (m_activeSelf == active) return;
     m_activeSelf = active;
@@ -39,6 +47,7 @@ Component& GameObject::addComponent(std::unique_ptr<Component> component, const 
     Component& result = *component;
     result.m_owner = this;
     result.m_type = &type;
+    m_roleMask = static_cast<std::uint8_t>(m_roleMask | result.m_roles);
     m_components.push_back(std::move(component));
     engine().attachComponent(result);
     return result;

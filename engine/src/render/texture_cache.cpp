@@ -4,6 +4,12 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <optional>
+#include <utility>
+
 
 namespace engine::render_detail {
 
@@ -24,6 +30,26 @@ bool isSafeSpriteName(std::string_view name) {
 }
 
 namespace {
+
+// Width and height from a PNG's signature and IHDR chunk; none when the start of the file is
+// not that of a PNG of a drawable size (the full decode then says what is wrong).
+std::optional<std::pair<int, int>> pngSize(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::array<unsigned char, 24> head{};
+    if (!in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()))) return std::nullopt;
+    static constexpr std::array<unsigned char, 16> kStart = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                                             0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    if (!std::equal(kStart.begin(), kStart.end(), head.begin())) return std::nullopt;
+    auto big = [&head](std::size_t at) {
+        return (std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) |
+               (std::uint32_t{head[at + 2]} << 8) | std::uint32_t{head[at + 3]};
+    };
+    const std::uint32_t width = big(16);
+    const std::uint32_t height = big(20);
+    constexpr std::uint32_t kLargest = 16384;
+    if (width == 0 || height == 0 || width > kLargest || height > kLargest) return std::nullopt;
+    return std::pair{static_cast<int>(width), static_cast<int>(height)};
+}
 
 // Images are kept in the software target's own pixel format, so that its blits need no
 // per-pixel conversion. Takes ownership of `surface`.
@@ -91,7 +117,9 @@ TextureEntry& TextureCache::image(std::string_view name) {
 }
 
 TextureEntry* TextureCache::texture(std::string_view name) {
-    TextureEntry& entry = image(name);
+    TextureEntry* found = &image(name);
+    if (found->undecoded) found = &decode(name, *found);
+    TextureEntry& entry = *found;
     if (!entry.surface) return nullptr;
     if (m_software) {
         if (!entry.bitmap && !makeBitmap(name, entry, nullptr)) return nullptr;
@@ -129,6 +157,34 @@ TextureEntry& TextureCache::load(std::string_view name) {
     std::filesystem::path file = m_folder / (std::string(name) + ".png");
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) return placeholder(name, "no file " + file.string());
+    // Nothing is drawn without a target: the size from the file's header is all anyone asks,
+    // and the pixels are read when a target first draws the image.
+    if (!m_renderer && !m_software) {
+        if (std::optional<std::pair<int, int>> size = pngSize(file)) {
+            TextureEntry& entry = m_entries[std::string(name)];
+            entry.width = size->first;
+            entry.height = size->second;
+            entry.undecoded = true;
+            return entry;
+        }
+    }
+    return decode(name, file);
+}
+
+TextureEntry& TextureCache::decode(std::string_view name, TextureEntry& entry) {
+    const int width = entry.width;
+    const int height = entry.height;
+    entry.undecoded = false;
+    // Fills the same entry, so references to it stay good.
+    TextureEntry& decoded = decode(name, m_folder / (std::string(name) + ".png"));
+    if (!decoded.placeholder && (decoded.width != width || decoded.height != height)) {
+        log::warn("Render: sprite '{}' is {}x{}, its header said {}x{}", name, decoded.width, decoded.height, width,
+                  height);
+    }
+    return decoded;
+}
+
+TextureEntry& TextureCache::decode(std::string_view name, const std::filesystem::path& file) {
     SDL_Surface* loaded = IMG_Load(file.c_str());
     if (!loaded) return placeholder(name, file.string() + ": " + IMG_GetError());
     SDL_Surface* surface = toDrawingFormat(loaded);

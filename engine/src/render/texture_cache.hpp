@@ -1,6 +1,7 @@
 #pragma once
-// Sprite images by name. Each image is loaded once from <folder>/<name>.png into a surface,
-// and turned into what the current target draws from on first use: a texture for an SDL
+// Sprite images by name. Each image is loaded once from <folder>/<name>.png into a surface
+// (without a target only its size is read until one draws it), and turned into what the
+// current target draws from on first use: a texture for an SDL
 // renderer, a premultiplied bitmap for the software renderer. A missing image is warned
 // about once and drawn as a magenta placeholder.
 #include "render/bitmap.hpp"
@@ -24,6 +25,9 @@ struct TextureEntry {
     int width = 0;
     int height = 0;
     bool placeholder = false;
+    /// Only the size is known yet (read from the file without a target); the pixels are
+    /// read on first draw.
+    bool undecoded = false;
     /// Every pixel has full alpha: drawn untinted and unturned it needs no blending.
     bool opaque = false;
     /// Unique per texture or bitmap ever made, so copies made from an old one are never reused.
@@ -62,6 +66,11 @@ private:
         std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
     };
     TextureEntry& load(std::string_view name);
+    /// Reads the pixels of an image file into the entry of `name` (a placeholder when it
+    /// cannot).
+    TextureEntry& decode(std::string_view name, const std::filesystem::path& file);
+    /// Reads the pixels of an undecoded entry, in place.
+    TextureEntry& decode(std::string_view name, TextureEntry& entry);
     /// Turns the entry's surface into its bitmap, in `reuse` when given. False (logged) when
     /// the surface cannot be read.
     bool makeBitmap(std::string_view name, TextureEntry& entry, std::unique_ptr<Bitmap> reuse);

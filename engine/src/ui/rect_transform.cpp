@@ -17,7 +17,7 @@ Rect RectTransform::rectIn(Rect parent) const {
 }
 
 UiPlacement placeChild(const GameObject& object, const UiPlacement& parent) {
-    const RectTransform* layout = object.getComponent<RectTransform>();
+    const auto* layout = static_cast<const RectTransform*>(object.componentWithRole(Component::kRoleRectTransform));
     Rect rect = layout ? layout->rectIn(parent.rect) : parent.rect;
     Vec2 pivot = layout ? layout->pivot : Vec2{0.5f, 0.5f};
     const Transform& transform = object.transform();

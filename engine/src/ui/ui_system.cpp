@@ -23,6 +23,7 @@ namespace engine {
 namespace {
 
 constexpr const char* kWhiteImage = "ui.white";
+const std::vector<std::unique_ptr<Component>> kNoComponents;
 
 template <typename Handler>
 Component* findHandler(GameObject* object) {
@@ -189,7 +190,7 @@ void UiSystem::visit(Walk& state, GameObject& object, const WalkFrame& parent, c
     if (!object.activeInHierarchy()) return;
     WalkFrame frame = parent;
     const Canvas* canvas = root;
-    if (canvas == nullptr) {
+    if (canvas == nullptr && object.mayHaveRole(Component::kRoleCanvas)) {
         for (const auto& component : object.components()) {
             if (component->hasRole(Component::kRoleCanvas)) {
                 canvas = static_cast<const Canvas*>(component.get());
@@ -200,7 +201,8 @@ void UiSystem::visit(Walk& state, GameObject& object, const WalkFrame& parent, c
     frame.placement = canvas && canvas->enabled() ? canvas->rootPlacement() : placeChild(object, parent.placement);
 
     const RectMask* mask = nullptr;
-    for (const auto& component : object.components()) {
+    const bool grouped = object.mayHaveRole(Component::kRoleFadingGroup | Component::kRoleRectMask);
+    for (const auto& component : grouped ? object.components() : kNoComponents) {
         Component* item = component.get();
         if (!item->enabled()) continue;
         if (item->hasRole(Component::kRoleFadingGroup)) {
@@ -224,7 +226,8 @@ void UiSystem::visit(Walk& state, GameObject& object, const WalkFrame& parent, c
     // A nested canvas draws its texts at its own scale.
     const float outerScale = state.draw ? state.draw->canvasScale : 1.0f;
     if (state.draw && canvas && canvas->enabled()) state.draw->canvasScale = frame.placement.scale.x;
-    for (std::size_t i = 0; i < object.components().size(); ++i) {
+    const bool drawable = object.mayHaveRole(Component::kRoleGraphic);
+    for (std::size_t i = 0; drawable && i < object.components().size(); ++i) {
         Component* item = object.components()[i].get();
         if (!item->hasRole(Component::kRoleGraphic)) continue;
         auto* graphic = static_cast<Graphic*>(item);

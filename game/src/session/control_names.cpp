@@ -49,7 +49,7 @@ std::string builtInName(ControlAction action, InputDevice device) {
         switch (action) {
         case ControlAction::Move: return "左摇杆";
         case ControlAction::Jump: return game::gamepadButtonName(engine::GamepadButton::South);
-        case ControlAction::Swap: return game::gamepadButtonName(engine::GamepadButton::North);
+        case ControlAction::Swap: return game::gamepadButtonName(engine::GamepadButton::West);
         }
         break;
     case InputDevice::Touch:

@@ -125,7 +125,23 @@ INSTANTIATE_TEST_SUITE_P(
                          engine.step();
                      },
                      {"l.Awake", "l.OnEnable", "l.OnDisable", "-- enable", "l.OnEnable", "l.Start", "l.Update",
-                      "l.OnDisable", "l.OnDestroy"}}),
+                      "l.OnDisable", "l.OnDestroy"}},
+        OrderingCase{"LateStarterUpdatesInItsAttachPlace",
+                     [](Engine& engine, Journal& journal) {
+                         engine.createObject("a").addComponent<Recorder>(journal, "a");
+                         GameObject& hidden = engine.createObject("b");
+                         hidden.setActive(false);
+                         hidden.addComponent<Recorder>(journal, "b");
+                         engine.createObject("c").addComponent<Recorder>(journal, "c");
+                         engine.step();
+                         journal.push_back("-- show b");
+                         hidden.setActive(true);
+                         engine.step();
+                         journal.push_back("-- done");
+                     },
+                     {"a.Awake", "a.OnEnable", "c.Awake", "c.OnEnable", "a.Start", "c.Start", "a.Update", "c.Update",
+                      "-- show b", "b.Awake", "b.OnEnable", "b.Start", "a.Update", "b.Update", "c.Update", "-- done",
+                      "a.OnDisable", "b.OnDisable", "c.OnDisable", "a.OnDestroy", "b.OnDestroy", "c.OnDestroy"}}),
     [](const ::testing::TestParamInfo<OrderingCase>& param) { return std::string(param.param.name); });
 
 class Ordered : public Component {

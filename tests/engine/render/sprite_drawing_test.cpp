@@ -257,20 +257,30 @@ TEST(RenderSystemStart, SpritesLoadFromPngFilesByName) {
     std::string error;
     ASSERT_TRUE(savePng(tile, folder / "ui" / "tile.png", error)) << error;
     std::ofstream(folder / "broken.png") << "not a picture";
+    // An intact header with a cut-off body: its size is known before a target exists, its
+    // pixels fail when first drawn.
+    Image wide{40, 2, testing::twoTone(40, 2, kGreen, kGreen)};
+    ASSERT_TRUE(savePng(wide, folder / "cut.png", error)) << error;
+    std::filesystem::resize_file(folder / "cut.png", 40);
 
+    LogCapture capture;
     Engine local;
     RenderSystem& system = local.addSystem<RenderSystem>(local, RenderSettings{folder});
     EXPECT_EQ(system.spriteSize("ui/tile"), Vec2(4, 2));  // known before any target exists
+    EXPECT_EQ(system.spriteSize("cut"), Vec2(40, 2));
+    EXPECT_EQ(system.spriteSize("broken"), Vec2(100, 100));  // the placeholder's
     ASSERT_TRUE(system.useSoftwareTarget(error)) << error;
     Camera& view = local.createObject("camera").addComponent<Camera>();
     auto& renderer = local.createObject("tile").addComponent<SpriteRenderer>();
     renderer.setSprite("ui/tile");
     renderer.pixelsPerUnit = 2;  // 2 x 1 world units
     EXPECT_EQ(renderer.localSize(), Vec2(2, 1));
-    LogCapture capture;
     auto& broken = local.createObject("broken").addComponent<SpriteRenderer>();
     broken.setSprite("broken");
     broken.transform().setPosition({0, 3});
+    auto& cut = local.createObject("cut").addComponent<SpriteRenderer>();
+    cut.setSprite("cut");
+    cut.transform().setPosition({0, -3});
     system.drawFrame();
     Image image = *system.readPixels();
     auto at = [&](Vec2 world) { return testing::RenderFixture::at(image, view, world); };
@@ -278,6 +288,8 @@ TEST(RenderSystemStart, SpritesLoadFromPngFilesByName) {
     EXPECT_TRUE(near(at({0.5f, 0}), kBlue));
     EXPECT_TRUE(near(at({0, 3}), kMagenta));
     EXPECT_TRUE(capture.contains("missing sprite 'broken'", LogLevel::Warning));
+    EXPECT_TRUE(near(at({0, -3}), kMagenta));
+    EXPECT_TRUE(capture.contains("missing sprite 'cut'", LogLevel::Warning));
     std::filesystem::remove_all(folder);
 }
 

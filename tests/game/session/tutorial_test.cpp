@@ -260,12 +260,12 @@ protected:
     void touchDevice() {
         switch (GetParam().device) {
         case InputDevice::Keyboard: input->setKey(engine::Key::LeftShift, true); break;
-        case InputDevice::Gamepad: input->setGamepadButton(1, engine::GamepadButton::West, true); break;
+        case InputDevice::Gamepad: input->setGamepadButton(1, engine::GamepadButton::LeftShoulder, true); break;
         case InputDevice::Touch: input->touchDown(9, {640.0f, 400.0f}); break;
         }
         frames(1);
         input->setKey(engine::Key::LeftShift, false);
-        if (GetParam().device == InputDevice::Gamepad) input->setGamepadButton(1, engine::GamepadButton::West, false);
+        if (GetParam().device == InputDevice::Gamepad) input->setGamepadButton(1, engine::GamepadButton::LeftShoulder, false);
         if (GetParam().device == InputDevice::Touch) input->touchUp(9, {640.0f, 400.0f});
         frames(1);
     }
@@ -292,7 +292,7 @@ protected:
         switch (GetParam().device) {
         case InputDevice::Keyboard: input->setKey(jump ? engine::Key::Space : engine::Key::Tab, true); break;
         case InputDevice::Gamepad:
-            input->setGamepadButton(1, jump ? engine::GamepadButton::South : engine::GamepadButton::North, true);
+            input->setGamepadButton(1, jump ? engine::GamepadButton::South : engine::GamepadButton::West, true);
             break;
         case InputDevice::Touch: input->touchDown(2, centreOf(jump ? "Jump button" : "Swap button")); break;
         }
@@ -301,7 +301,7 @@ protected:
         input->setKey(engine::Key::Tab, false);
         if (GetParam().device == InputDevice::Gamepad) {
             input->setGamepadButton(1, engine::GamepadButton::South, false);
-            input->setGamepadButton(1, engine::GamepadButton::North, false);
+            input->setGamepadButton(1, engine::GamepadButton::West, false);
         }
         if (GetParam().device == InputDevice::Touch) input->touchUp(2, centreOf(jump ? "Jump button" : "Swap button"));
         frames(30);

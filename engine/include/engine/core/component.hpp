@@ -83,7 +83,13 @@ public:
 
     /// Roles a per-frame walk asks of components (the UI layout visits every widget every
     /// frame): set by the classes that play them, so the walk needs no dynamic_cast.
-    enum Role : std::uint8_t { kRoleCanvas = 1, kRoleFadingGroup = 2, kRoleRectMask = 4, kRoleGraphic = 8 };
+    enum Role : std::uint8_t {
+        kRoleCanvas = 1,
+        kRoleFadingGroup = 2,
+        kRoleRectMask = 4,
+        kRoleGraphic = 8,
+        kRoleRectTransform = 16,
+    };
     bool hasRole(Role role) const { return (m_roles & role) != 0; }
 
 protected:
@@ -107,6 +113,7 @@ private:
     bool m_skipsTriggerStay = false;
     bool m_skipsCollisionStay = false;
     std::uint8_t m_roles = 0;
+    std::uint64_t m_attachSerial = 0;  // attach order: the per-stage lists keep it among equals
 };
 
 }  // namespace engine

@@ -219,7 +219,7 @@ private:
     enum class Stage { Update, LateUpdate, FixedUpdate };
 
     void runStage(std::vector<Component*>& list, Stage stage);
-    void mergeIncoming();
+    void joinStageLists(const std::vector<Component*>& started);
     void runStarts();
     void runInvokes();
     void drainPosted();
@@ -255,8 +255,10 @@ private:
     std::vector<Component*> m_updateList;
     std::vector<Component*> m_lateList;
     std::vector<Component*> m_fixedList;
-    std::vector<Component*> m_incoming;
+    // Per-stage lists hold only started components; a component joins them with its start.
     std::vector<Component*> m_startPending;
+    std::vector<Component*> m_justStarted;  // reused by every start pass
+    std::uint64_t m_nextAttachSerial = 0;
     bool m_stageNeedsCompact = false;
     int m_deferLifecycle = 0;  // > 0 while a tree is being built: lifecycle runs afterwards
 

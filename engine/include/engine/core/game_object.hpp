@@ -73,6 +73,12 @@ public:
     T* getComponentInParent() const;
 
     const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
+    /// The first live component playing `role` (see Component::Role): getComponent for
+    /// per-frame walks, without a dynamic_cast.
+    Component* componentWithRole(std::uint8_t role) const;
+    /// False when no component ever attached here plays any of the `roles` (a bit mask of
+    /// Component::Role), so a per-frame walk can skip the object's component list.
+    bool mayHaveRole(std::uint8_t roles) const { return (m_roleMask & roles) != 0; }
 
     /// Calls the named operation on every component of this object that has it. Returns
     /// false (and warns) when none has it.
@@ -93,6 +99,7 @@ private:
     bool m_activeSelf = true;
     bool m_activeInHierarchy = true;
     bool m_tornDown = false;  // its components had their last calls; deleted at once
+    std::uint8_t m_roleMask = 0;  // roles of every component attached so far (removal keeps bits)
     Transform m_transform;
     std::vector<std::unique_ptr<Component>> m_components;
     inline static std::uint64_t s_layerStamp = 0;

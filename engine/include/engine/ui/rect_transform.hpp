@@ -21,6 +21,8 @@ namespace engine {
 
 class RectTransform : public Component {
 public:
+    RectTransform() { addRole(kRoleRectTransform); }
+
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
