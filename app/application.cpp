@@ -12,6 +12,8 @@
 #include "game/localization/localized_label.hpp"
 #include "game/services/ads_demo.hpp"
 #include "game/services/ads_manager.hpp"
+#include "game/services/remote_settings.hpp"
+#include "game/services/sdk_manager.hpp"
 #include "game/session/game_config.hpp"
 #include "game/session/level_names.hpp"
 #include "game/session/level_solver.hpp"
@@ -59,6 +61,20 @@ fs::path executableDir() {
 int fail(const std::string& message) {
     std::cerr << "emberfrost: " << message << "\n";
     return 2;
+}
+
+// The channel of this run: the flag's (remembered), else the remembered one, else OTHER.
+std::string chooseChannel(const std::optional<std::string>& flag, engine::KeyValueStore& store) {
+    const std::string_view key = game::SDKManager::kChannelKey;
+    if (flag) {
+        store.setString(key, *flag);
+        return *flag;
+    }
+    if (!store.has(key)) return "OTHER";
+    std::string stored = store.getString(key);
+    if (game::SDKManager::isChannel(stored)) return stored;
+    engine::log::warn("SDKManager: stored channel '{}' is not a store channel; using OTHER", stored);
+    return "OTHER";
 }
 
 }  // namespace
@@ -187,9 +203,15 @@ int runApplication(const Options& options) {
     engine::Input::of(engine).bindings().load(*store);
     // Remote settings come only from an address given on the command line.
     packages::RemoteConfig::instance().configure(options.configUrl);
-    // The ad request manager lives across scenes from the start; a scene that brings its own
-    // gives way to it.
-    engine.createObject(std::string(game::AdsManager::kObjectName)).addComponent<game::AdsManager>();
+    // The ad request manager and the channel manager live across scenes from the start, on
+    // the one object the host calls back on; a scene that brings its own gives way to them.
+    engine::GameObject& services = engine.createObject(std::string(game::AdsManager::kObjectName));
+    services.addComponent<game::AdsManager>();
+    services.addComponent<game::SDKManager>().channel = chooseChannel(options.channel, *store);
+    // The remote settings too: they are read once, early, and every screen after asks them.
+    engine::GameObject& api = engine.createObject("API");
+    api.addComponent<game::RemoteSettings>();
+    engine.dontDestroyOnLoad(api);
     // Checkpoints stall for milliseconds, so they happen at scene changes, not mid-play.
     engine.addSceneActivatedListener([&store](engine::Scene&) { store->checkpoint(); });
     if (options.contactSheet) {

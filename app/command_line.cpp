@@ -1,5 +1,6 @@
 #include "command_line.hpp"
 
+#include "game/services/sdk_manager.hpp"
 #include "packages/remoteconfig/http_client.hpp"
 
 #include <CLI/CLI.hpp>
@@ -79,6 +80,9 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
                    "How the simulated host answers ad requests: fill (after a short delay), fail, none (no host), "
                    "or instant (at once; the headless default)")
         ->type_name("fill|fail|none|instant");
+    cli.add_option("--channel", options.channel,
+                   "Behave as the build for this store channel (remembered; default OTHER)")
+        ->type_name("OPPO|VIVO|TOUTIAO|MI|TAPTAP|HUAWEI|HYKB|OTHER");
     cli.add_option("--page", options.page, "Open the starting scene on this page (e.g. SettingPage), to look at it")
         ->type_name("NAME");
     std::optional<std::string> language;
@@ -111,6 +115,11 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
             std::cerr << "emberfrost: --ads expects fill, fail, none or instant, got '" << *ads << "'\n";
             return {std::nullopt, 2};
         }
+    }
+    if (options.channel && !game::SDKManager::isChannel(*options.channel)) {
+        std::cerr << "emberfrost: --channel expects OPPO, VIVO, TOUTIAO, MI, TAPTAP, HUAWEI, HYKB or OTHER (in capitals), got '"
+                  << *options.channel << "'\n";
+        return {std::nullopt, 2};
     }
     if (language) {
         if (*language == "zh") options.language = "Chinese";

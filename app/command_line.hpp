@@ -39,6 +39,9 @@ struct Options {
     /// How the simulated host answers ad requests; unset: instant headless, else the stored
     /// mode or fill.
     std::optional<packages::AdsMode> ads;
+    /// The store channel the game behaves as (HUAWEI, MI, OPPO, VIVO, TAPTAP, HYKB, TOUTIAO or
+    /// OTHER); stored, so later runs keep it. Unset: the stored channel, else OTHER.
+    std::optional<std::string> channel;
 };
 
 /// What parsing decided: run with options, or exit now with a code (help printed: 0; a bad

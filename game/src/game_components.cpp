@@ -45,6 +45,7 @@
 #include "game/services/ads_manager.hpp"
 #include "game/services/cross_promotion.hpp"
 #include "game/services/remote_settings.hpp"
+#include "game/services/sdk_manager.hpp"
 #include "game/services/service_hooks.hpp"
 #include "game/services/toast_manager.hpp"
 #include "game/session/game_manager.hpp"
@@ -56,6 +57,7 @@ namespace game {
 void registerGameComponents(engine::ComponentRegistry& registry) {
     registerAdsDemo(registry);
     registerAdsManager(registry);
+    registerSDKManager(registry);
     registerAudioManager(registry);
     registerCharacterComponents(registry);
     registerColdMechanisms(registry);

@@ -284,6 +284,8 @@ void AdsManager::reportAnalyticsEvent(int type, const std::string& desc) {
 // --- host callbacks --------------------------------------------------------------------------
 
 std::optional<int> AdsManager::positionOf(std::string_view callback, const std::string& text, std::string* param) const {
+    // A bare position id is the channel manager's callback, which shares this object.
+    if (packages::parsePositionId(text)) return std::nullopt;
     std::string error;
     std::optional<packages::CallBackJson> json = packages::CallBackJson::parse(text, error);
     if (!json) {

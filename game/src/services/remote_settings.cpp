@@ -152,6 +152,8 @@ void RemoteSettings::readSettings() {
     if (!apiInfor.readFrom(std::string_view(text), error)) {
         engine::log::warn("API: {}; the settings stay as they are", error);
     }
+    Admob = std::make_shared<AdmobManager>();
+    Admob->initAdmob(apiInfor);
 }
 
 void RemoteSettings::showFull(const std::function<void(bool)>& onClosed) {

@@ -8,24 +8,34 @@
 #include "engine/input/input.hpp"
 #include "engine/ui/ui_system.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <string>
 
 namespace packages {
 namespace {
 
-enum class Op { Channel, InitSlot, Show, Close, Toast, Privacy, Quit, Analytics, Jump, Verified };
+enum class Op {
+    Channel, InitSlot, Load, Show, Close, Toast, Privacy, Quit, Analytics, Jump, Verified,
+    BackPressed, EndApp, MakeDeviceToast, ShowDeviceToast
+};
 
 struct MethodEntry {
     std::string_view name;
-    std::string_view signature;  // one letter per argument: i an int, s a text
+    std::string_view signature;  // one letter per argument: i an int, s a text, l a text list, a the activity
     Op op;
     AdKind kind = AdKind::Interstitial;
     const char* title = "";
     const char* subtitle = "";
+    // Channel methods: callbacks carry the bare position id, rewarded videos report their
+    // reward as onAdClick, and a show without a position argument uses `position`.
+    bool channel = false;
+    int position = 0;
 };
 
-// Every host method the game may call, with its arguments.
+// Every host method the game may call, with its arguments. A name may appear with more
+// than one argument list.
 constexpr MethodEntry kMethods[] = {
     {"getChannel", "", Op::Channel},
     {"initWaterFallBannerAd", "ssii", Op::InitSlot, AdKind::Banner},
@@ -59,20 +69,56 @@ constexpr MethodEntry kMethods[] = {
     {"tdEvent", "ss", Op::Analytics},
     {"jump", "i", Op::Jump},
     {"verified", "", Op::Verified},
+    // The channel manager's calls.
+    {"UInitInterstitialAd", "assii", Op::InitSlot, AdKind::Interstitial, "", "", true},
+    {"UInitReward", "assii", Op::InitSlot, AdKind::Rewarded, "", "", true},
+    {"UInitFullScreenVideo", "assii", Op::InitSlot, AdKind::Interstitial, "", "", true},
+    {"UInitMultipleNativeInterstitialAd", "alsii", Op::InitSlot, AdKind::Interstitial, "", "", true},
+    {"loadGDTRewardVideo", "", Op::Load, AdKind::Rewarded, "", "", true, DesktopHost::kGdtRewardPosition},
+    {"InitInterAD", "", Op::Load, AdKind::Interstitial, "", "", true, DesktopHost::kMiInterstitialPosition},
+    {"InitVideoAD", "", Op::Load, AdKind::Rewarded, "", "", true, DesktopHost::kMiRewardPosition},
+    {"UShowBanner", "", Op::Show, AdKind::Banner, "横幅广告", "Banner ad", true},
+    {"UCloseBanner", "", Op::Close, AdKind::Banner, "", "", true},
+    {"UShowInterstitialAd", "i", Op::Show, AdKind::Interstitial, "插屏广告", "Interstitial ad", true},
+    {"UShowInterstitialAd2", "i", Op::Show, AdKind::Interstitial, "插屏广告", "Interstitial ad", true},
+    {"UShowInterstitialAd2", "si", Op::Show, AdKind::Interstitial, "插屏广告", "Interstitial ad", true},
+    {"UShowReward", "i", Op::Show, AdKind::Rewarded, "激励视频", "Rewarded video", true},
+    {"UShowMultipleNativeInterstitialAd", "i", Op::Show, AdKind::Interstitial, "原生插屏广告", "Native interstitial ad", true},
+    {"UShowFullScreenVideo", "i", Op::Show, AdKind::Interstitial, "全屏视频广告", "Full-screen video ad", true},
+    {"showAD", "", Op::Show, AdKind::Interstitial, "插屏广告", "Interstitial ad", true, DesktopHost::kGdtInterstitialPosition},
+    {"showGDTRewardVideo", "", Op::Show, AdKind::Rewarded, "激励视频", "Rewarded video", true, DesktopHost::kGdtRewardPosition},
+    {"ShowInterAD", "", Op::Show, AdKind::Interstitial, "插屏广告", "Interstitial ad", true, DesktopHost::kMiInterstitialPosition},
+    {"ShowVideoAD", "", Op::Show, AdKind::Rewarded, "激励视频", "Rewarded video", true, DesktopHost::kMiRewardPosition},
+    {"UBackPressed", "a", Op::BackPressed, AdKind::Interstitial, "", "", true},
+    {"UQuitGame", "a", Op::EndApp, AdKind::Interstitial, "", "", true},
+    {"android.widget.Toast.makeText", "ass", Op::MakeDeviceToast},
+    {"android.widget.Toast.show", "i", Op::ShowDeviceToast},
 };
 
-const MethodEntry* findMethod(std::string_view name) {
+bool matches(std::string_view signature, const std::vector<HostValue>& arguments);
+
+// The entry of `name` whose arguments fit, else the first of that name (for the message),
+// else null.
+const MethodEntry* findMethod(std::string_view name, const std::vector<HostValue>& arguments) {
+    const MethodEntry* named = nullptr;
     for (const MethodEntry& entry : kMethods) {
-        if (entry.name == name) return &entry;
+        if (entry.name != name) continue;
+        if (matches(entry.signature, arguments)) return &entry;
+        if (!named) named = &entry;
     }
-    return nullptr;
+    return named;
 }
 
 bool matches(std::string_view signature, const std::vector<HostValue>& arguments) {
     if (signature.size() != arguments.size()) return false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        bool fits = signature[i] == 'i' ? std::holds_alternative<int>(arguments[i])
-                                        : std::holds_alternative<std::string>(arguments[i]);
+        bool fits = false;
+        switch (signature[i]) {
+        case 'i': fits = std::holds_alternative<int>(arguments[i]); break;
+        case 's': fits = std::holds_alternative<std::string>(arguments[i]); break;
+        case 'l': fits = std::holds_alternative<std::vector<std::string>>(arguments[i]); break;
+        case 'a': fits = std::holds_alternative<HostActivityArgument>(arguments[i]); break;
+        }
         if (!fits) return false;
     }
     return true;
@@ -82,12 +128,23 @@ std::string describeSignature(std::string_view signature) {
     std::string result = "(";
     for (std::size_t i = 0; i < signature.size(); ++i) {
         if (i > 0) result += ", ";
-        result += signature[i] == 'i' ? "int" : "text";
+        switch (signature[i]) {
+        case 'i': result += "int"; break;
+        case 's': result += "text"; break;
+        case 'l': result += "text list"; break;
+        default: result += "activity"; break;
+        }
     }
     return result + ")";
 }
 
 bool covers(AdKind kind) { return kind == AdKind::Interstitial || kind == AdKind::Rewarded; }
+
+// The ad request manager hears of a watched video through onAdComplete, the channel manager
+// through onAdClick.
+std::string_view rewardCallback(DesktopHost::Style style) {
+    return style == DesktopHost::Style::Channel ? host_callbacks::kOnAdClick : host_callbacks::kOnAdComplete;
+}
 
 }  // namespace
 
@@ -127,7 +184,7 @@ void DesktopHost::record(std::string_view method, const std::vector<HostValue>& 
 
 HostValue DesktopHost::invoke(std::string_view method, const std::vector<HostValue>& arguments) {
     record(method, arguments);
-    const MethodEntry* entry = findMethod(method);
+    const MethodEntry* entry = findMethod(method, arguments);
     if (!entry) {
         engine::log::warn("Host: no method '{}' {}; ignored", method, describeArguments(arguments));
         return {};
@@ -139,29 +196,94 @@ HostValue DesktopHost::invoke(std::string_view method, const std::vector<HostVal
     }
     auto intAt = [&](std::size_t i) { return std::get<int>(arguments[i]); };
     auto textAt = [&](std::size_t i) -> const std::string& { return std::get<std::string>(arguments[i]); };
+    // A show's position: its last int argument, else the method's own.
+    auto showPosition = [&] {
+        return !arguments.empty() && std::holds_alternative<int>(arguments.back()) ? std::get<int>(arguments.back())
+                                                                                  : entry->position;
+    };
+    const Style style = entry->channel ? Style::Channel : Style::Json;
     switch (entry->op) {
     case Op::Channel:
         engine::log::info("Host: desktop host, ads {}, channel {}", adsModeName(m_settings.mode), m_settings.channel);
         return m_settings.channel;
-    case Op::InitSlot:
-        engine::log::info("Host: {} slot '{}' at {} (open id '{}', limit {})", callbackType(entry->kind), textAt(0),
-                          intAt(2), textAt(1), intAt(3));
+    case Op::InitSlot: {
+        // (slot name, open id, position, limit), after the activity on the channel methods.
+        const std::size_t at = entry->channel ? 1 : 0;
+        const std::string slot = std::holds_alternative<std::string>(arguments[at])
+                                     ? textAt(at)
+                                     : fmt::format("{} ids", std::get<std::vector<std::string>>(arguments[at]).size());
+        engine::log::info("Host: {} slot '{}' at {} (open id '{}', limit {})", callbackType(entry->kind), slot,
+                          intAt(at + 2), textAt(at + 1), intAt(at + 3));
+        if (entry->channel) m_channelSlots.insert(intAt(at + 2));
         return {};
-    case Op::Show: requestShow(entry->kind, entry->signature.empty() ? 0 : intAt(0), entry->title, entry->subtitle); return {};
-    case Op::Close: requestClose(entry->kind, intAt(0)); return {};
+    }
+    case Op::Load:
+        engine::log::info("Host: {} loaded at {}", callbackType(entry->kind), entry->position);
+        m_channelSlots.insert(entry->position);
+        return {};
+    case Op::Show:
+        if (style == Style::Channel && entry->kind == AdKind::Rewarded && !m_channelSlots.contains(showPosition())) {
+            engine::log::warn("Host: {} at {}: no rewarded slot was set up there", method, showPosition());
+            report(host_callbacks::kOnAdFailed, entry->kind, showPosition(), style, "slot not set up");
+            return {};
+        }
+        requestShow(entry->kind, showPosition(), entry->title, entry->subtitle, style);
+        return {};
+    case Op::Close: requestClose(entry->kind, entry->signature.empty() ? entry->position : intAt(0)); return {};
     case Op::Toast: showToast(textAt(0)); return {};
     case Op::Privacy: showPrivacy(intAt(0)); return {};
     case Op::Quit: quitGame(); return {};
     case Op::Analytics: engine::log::info("Host: analytics event '{}' = '{}'", textAt(0), textAt(1)); return {};
     case Op::Jump: engine::log::info("Host: jump {}", intAt(0)); return {};
     case Op::Verified: engine::log::info("Host: real-name check (always passes on the desktop)"); return {};
+    case Op::BackPressed:
+        // The desktop host handles the back key itself: what covers the game, else its exit dialog.
+        quitGame();
+        return true;
+    case Op::EndApp: endAppByChannel(); return {};
+    case Op::MakeDeviceToast: {
+        if (textAt(2) != "LENGTH_SHORT" && textAt(2) != "LENGTH_LONG") {
+            engine::log::warn("Host: toast duration '{}' is LENGTH_SHORT or LENGTH_LONG; ignored", textAt(2));
+            return {};
+        }
+        const int handle = static_cast<int>(m_deviceToasts.size()) + 1;
+        m_deviceToasts.push_back(textAt(1));
+        return handle;
+    }
+    case Op::ShowDeviceToast: {
+        const int handle = intAt(0);
+        if (handle < 1 || handle > static_cast<int>(m_deviceToasts.size())) {
+            engine::log::warn("Host: no device toast {} to show", handle);
+            return {};
+        }
+        showToast(m_deviceToasts[static_cast<std::size_t>(handle - 1)]);
+        return {};
+    }
     }
     return {};
 }
 
+void DesktopHost::endAppByChannel() {
+    // As on a device, the back key goes to an ad that covers the game before the game's exit.
+    if (const ShownModal* top = m_screen.top(); top && top->kind == ShownModal::Kind::Ad) {
+        const std::int64_t frame = m_engine->time().frameCount();
+        if (m_backHandledFrame != frame) {
+            m_backHandledFrame = frame;
+            closeTop();
+        }
+        return;
+    }
+    engine::log::info("Host: UQuitGame: the app ends");
+    quitApp();
+}
+
 // --- ads ---------------------------------------------------------------------------------
 
-void DesktopHost::report(std::string_view callback, AdKind kind, int position, std::string_view msg) {
+void DesktopHost::report(std::string_view callback, AdKind kind, int position, Style style, std::string_view msg) {
+    if (style == Style::Channel) {
+        HostBridge::sendToGame(callback, std::to_string(position));
+        return;
+    }
     CallBackJson json{callbackType(kind), std::to_string(position), std::string(msg)};
     HostBridge::sendToGame(callback, json.toText());
 }
@@ -173,23 +295,23 @@ bool DesktopHost::modalAdBusy() const {
            std::any_of(m_pending.begin(), m_pending.end(), coveringPending);
 }
 
-void DesktopHost::requestShow(AdKind kind, int position, std::string_view title, std::string_view subtitle) {
+void DesktopHost::requestShow(AdKind kind, int position, std::string_view title, std::string_view subtitle, Style style) {
     namespace cb = host_callbacks;
     if (m_settings.mode == AdsMode::Instant) {
         if (!covers(kind)) {
-            showPassive(kind, position, title, subtitle);
+            showPassive(kind, position, title, subtitle, style);
             return;
         }
         engine::log::info("Host: {} at {} filled and closed at once (instant)", callbackType(kind), position);
-        report(cb::kOnAdReady, kind, position);
-        report(cb::kOnAdShow, kind, position);
-        if (kind == AdKind::Rewarded) report(cb::kOnAdComplete, kind, position);
-        report(cb::kOnAdClose, kind, position);
+        report(cb::kOnAdReady, kind, position, style);
+        report(cb::kOnAdShow, kind, position, style);
+        if (kind == AdKind::Rewarded) report(rewardCallback(style), kind, position, style);
+        report(cb::kOnAdClose, kind, position, style);
         return;
     }
     if (covers(kind) && modalAdBusy()) {
         engine::log::info("Host: {} at {} refused: another ad is on screen", callbackType(kind), position);
-        report(cb::kOnAdFailed, kind, position, "another ad is showing");
+        report(cb::kOnAdFailed, kind, position, style, "another ad is showing");
         return;
     }
     auto same = [&](const Pending& pending) { return pending.kind == kind && pending.position == position; };
@@ -197,7 +319,8 @@ void DesktopHost::requestShow(AdKind kind, int position, std::string_view title,
         engine::log::info("Host: {} at {} is already loading", callbackType(kind), position);
         return;
     }
-    m_pending.push_back({kind, position, std::string(title), std::string(subtitle), m_now + m_settings.fillDelaySeconds});
+    m_pending.push_back(
+        {kind, position, std::string(title), std::string(subtitle), m_now + m_settings.fillDelaySeconds, style});
 }
 
 void DesktopHost::requestClose(AdKind kind, int position) {
@@ -215,15 +338,16 @@ void DesktopHost::requestClose(AdKind kind, int position) {
 void DesktopHost::fill(const Pending& pending) {
     if (m_settings.mode == AdsMode::Fail) {
         engine::log::info("Host: no fill for {} at {}", callbackType(pending.kind), pending.position);
-        report(host_callbacks::kOnAdFailed, pending.kind, pending.position, "no fill");
+        report(host_callbacks::kOnAdFailed, pending.kind, pending.position, pending.style, "no fill");
         return;
     }
-    if (covers(pending.kind)) showModalAd(pending.kind, pending.position, pending.title, pending.subtitle);
-    else showPassive(pending.kind, pending.position, pending.title, pending.subtitle);
+    if (covers(pending.kind)) showModalAd(pending.kind, pending.position, pending.title, pending.subtitle, pending.style);
+    else showPassive(pending.kind, pending.position, pending.title, pending.subtitle, pending.style);
 }
 
-void DesktopHost::showModalAd(AdKind kind, int position, std::string_view title, std::string_view subtitle) {
+void DesktopHost::showModalAd(AdKind kind, int position, std::string_view title, std::string_view subtitle, Style style) {
     ShownModal modal;
+    modal.channel = style == Style::Channel;
     modal.kind = ShownModal::Kind::Ad;
     modal.ad = kind;
     modal.position = position;
@@ -234,11 +358,11 @@ void DesktopHost::showModalAd(AdKind kind, int position, std::string_view title,
         modal.secondsLeft = modal.totalSeconds;
     }
     pushModal(std::move(modal));
-    report(host_callbacks::kOnAdReady, kind, position);
-    report(host_callbacks::kOnAdShow, kind, position);
+    report(host_callbacks::kOnAdReady, kind, position, style);
+    report(host_callbacks::kOnAdShow, kind, position, style);
 }
 
-void DesktopHost::showPassive(AdKind kind, int position, std::string_view title, std::string_view subtitle) {
+void DesktopHost::showPassive(AdKind kind, int position, std::string_view title, std::string_view subtitle, Style style) {
     auto& passives = m_screen.passives;
     auto shown = std::find_if(passives.begin(), passives.end(), [&](const ShownPassive& passive) {
         return passive.ad == kind && (kind != AdKind::Patch || passive.position == position);
@@ -247,20 +371,24 @@ void DesktopHost::showPassive(AdKind kind, int position, std::string_view title,
         shown->position = position;
         shown->title = title;
         shown->subtitle = subtitle;
+        shown->channel = style == Style::Channel;
         ++shown->refreshes;
     } else {
-        passives.push_back({kind, position, std::string(title), std::string(subtitle), 0, m_nextId++});
+        passives.push_back({kind, position, std::string(title), std::string(subtitle), 0, m_nextId++, style == Style::Channel});
     }
-    report(host_callbacks::kOnAdReady, kind, position);
-    report(host_callbacks::kOnAdShow, kind, position);
+    report(host_callbacks::kOnAdReady, kind, position, style);
+    report(host_callbacks::kOnAdShow, kind, position, style);
 }
 
 void DesktopHost::closePassive(AdKind kind, int position) {
     auto& passives = m_screen.passives;
-    auto removed = std::erase_if(passives, [&](const ShownPassive& shown) { return shown.ad == kind && shown.position == position; });
-    if (removed == 0) return;
+    auto shown = std::find_if(passives.begin(), passives.end(),
+                              [&](const ShownPassive& passive) { return passive.ad == kind && passive.position == position; });
+    if (shown == passives.end()) return;
+    const Style style = shown->channel ? Style::Channel : Style::Json;
+    passives.erase(shown);
     engine::log::info("Host: the player closed the {} at {}", callbackType(kind), position);
-    report(host_callbacks::kOnAdClose, kind, position);
+    report(host_callbacks::kOnAdClose, kind, position, style);
 }
 
 // --- covering placeholders ---------------------------------------------------------------
@@ -298,7 +426,7 @@ void DesktopHost::closeTop() {
         } else {
             engine::log::info("Host: the player closed the {} at {}", callbackType(closed.ad), closed.position);
         }
-        report(host_callbacks::kOnAdClose, closed.ad, closed.position);
+        report(host_callbacks::kOnAdClose, closed.ad, closed.position, closed.channel ? Style::Channel : Style::Json);
         break;
     case ShownModal::Kind::ExitDialog: engine::log::info("Host: exit dialog: stays in the game"); break;
     case ShownModal::Kind::PrivacyDialog: engine::log::info("Host: {} closed", closed.subtitle); break;
@@ -403,7 +531,8 @@ void DesktopHost::tick(float seconds) {
         if (modal.secondsLeft > 0.0f) continue;
         modal.completed = true;
         engine::log::info("Host: rewarded video at {} watched to the end", modal.position);
-        report(host_callbacks::kOnAdComplete, AdKind::Rewarded, modal.position);
+        const Style style = modal.channel ? Style::Channel : Style::Json;
+        report(rewardCallback(style), AdKind::Rewarded, modal.position, style);
     }
     if (m_screen.toast) {
         m_screen.toastSecondsLeft -= seconds;

@@ -8,7 +8,8 @@ std::string_view kindName(const HostValue& value) {
     case 1: return "bool";
     case 2: return "int";
     case 3: return "text";
-    default: return "text list";
+    case 4: return "text list";
+    default: return "activity";
     }
 }
 

@@ -451,6 +451,16 @@ TEST(AdsManager, CallbackTextsThatAreNotCallbacksChangeNothing) {
         rig.frames();
         EXPECT_TRUE(capture.contains("onAdVanished has no receiver", engine::LogLevel::Warning));
     }
+    {
+        // The channel manager's callbacks (bare ids) arrive on the same object: not ours.
+        engine::LogCapture capture;
+        for (const char* method : {"onAdComplete", "onAdClose", "onAdFailed"}) {
+            packages::HostBridge::sendToGame(method, "16");
+            packages::HostBridge::sendToGame(method, "101");
+        }
+        rig.frames();
+        EXPECT_EQ(capture.count(engine::LogLevel::Warning), 0u);
+    }
     EXPECT_EQ(ran, 0);
     EXPECT_EQ(rig.ads->pendingCallbacks(), 2u);
     EXPECT_TRUE(rig.newCalls().size() == 2u);  // the two requests; no toast

@@ -32,6 +32,11 @@ class Recorder : public engine::Component {
 public:
     Heard heard;
     void record(const char* method, const std::string& text) {
+        // The channel manager's callbacks carry the bare position id.
+        if (parsePositionId(text)) {
+            heard.push_back(std::string(method) + " =" + text);
+            return;
+        }
         std::string error;
         std::optional<CallBackJson> json = CallBackJson::parse(text, error);
         ASSERT_TRUE(json) << error;
@@ -238,6 +243,104 @@ TEST(DesktopHost, AnswersTheChannelAndSetsUpSlots) {
     engine::LogCapture capture;
     rig.call("initWaterFallBannerAd", {std::string("Banner1"), std::string("51200"), 1200, -1});
     EXPECT_TRUE(capture.contains("banner slot 'Banner1' at 1200"));
+}
+
+TEST(DesktopHost, AcceptsEveryChannelsSetUpCalls) {
+    const HostActivityArgument activity;
+    const std::vector<std::string> four = {"1", "2", "3", "4"};
+    const struct {
+        const char* method;
+        std::vector<HostValue> arguments;
+    } calls[] = {
+        {"UInitInterstitialAd", {activity, std::string("31838"), std::string("208"), 10838, 2}},
+        {"UInitMultipleNativeInterstitialAd", {activity, four, std::string("208"), 10588, 2}},
+        {"UInitReward", {activity, std::string("31847"), std::string("208"), 10847, 2}},
+        {"UInitFullScreenVideo", {activity, std::string("946811045"), std::string("617"), 11045, 2}},
+        {"loadGDTRewardVideo", {}},
+        {"InitInterAD", {}},
+        {"InitVideoAD", {}},
+        {"UShowBanner", {}},
+        {"UCloseBanner", {}},
+        {"UShowInterstitialAd", {10838}},
+        {"UShowInterstitialAd2", {10838}},
+        {"UShowInterstitialAd2", {std::string("v7"), 10838}},
+        {"UShowMultipleNativeInterstitialAd", {10588}},
+        {"UShowFullScreenVideo", {11045}},
+    };
+    Rig rig(quick(AdsMode::Instant));
+    engine::LogCapture capture;
+    for (const auto& c : calls) rig.host->invoke(c.method, c.arguments);
+    EXPECT_EQ(capture.count(engine::LogLevel::Warning), 0u);
+    // A list where an id text belongs, or a missing activity, is refused.
+    rig.host->invoke("UInitReward", {four, std::string("208"), 10847, 2});
+    EXPECT_TRUE(capture.contains("takes (activity, text, text, int, int)", engine::LogLevel::Warning));
+}
+
+TEST(DesktopHost, ChannelVideosReportTheirRewardAsAClickOnTheBareId) {
+    struct Case {
+        const char* name;
+        AdsMode mode;
+        std::vector<std::pair<const char*, std::vector<HostValue>>> calls;
+        float wait;
+        Heard expected;
+    };
+    const HostActivityArgument activity;
+    const auto reward = [&](int position) {
+        return std::pair<const char*, std::vector<HostValue>>{"UInitReward", {activity, std::string("1"), std::string("2"), position, 2}};
+    };
+    const Case cases[] = {
+        {"instant", AdsMode::Instant, {reward(10846), {"UShowReward", {10846}}}, 0.0f,
+         {"onAdReady =10846", "onAdShow =10846", "onAdClick =10846", "onAdClose =10846"}},
+        {"watched", AdsMode::Fill, {reward(10846), {"UShowReward", {10846}}}, 0.8f,
+         {"onAdReady =10846", "onAdShow =10846", "onAdClick =10846", "onAdClose =10846"}},
+        {"closed early", AdsMode::Fill, {reward(10846), {"UShowReward", {10846}}}, 0.3f,
+         {"onAdReady =10846", "onAdShow =10846", "onAdClose =10846"}},
+        {"no slot set up there", AdsMode::Fill, {reward(10846), {"UShowReward", {10847}}}, 0.3f, {"onAdFailed =10847"}},
+        {"MI's video", AdsMode::Instant, {{"InitVideoAD", {}}, {"ShowVideoAD", {}}}, 0.0f,
+         {"onAdReady =10000", "onAdShow =10000", "onAdClick =10000", "onAdClose =10000"}},
+        {"MI's video before it loads", AdsMode::Instant, {{"ShowVideoAD", {}}}, 0.0f, {"onAdFailed =10000"}},
+        {"TAPTAP's video", AdsMode::Instant, {{"loadGDTRewardVideo", {}}, {"showGDTRewardVideo", {}}}, 0.0f,
+         {"onAdReady =10080", "onAdShow =10080", "onAdClick =10080", "onAdClose =10080"}},
+        {"failed", AdsMode::Fail, {reward(11046), {"UShowReward", {11046}}}, 0.3f, {"onAdFailed =11046"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig(quick(c.mode));
+        for (const auto& [method, arguments] : c.calls) rig.host->invoke(method, arguments);
+        rig.seconds(c.wait);
+        rig.host->closeTop();
+        rig.frames();
+        EXPECT_EQ(rig.recorder->heard, c.expected);
+    }
+}
+
+TEST(DesktopHost, TheChannelExitFlowAndDeviceToasts) {
+    Rig rig(quick(AdsMode::Fill));
+    // The desktop host handles the back key itself: its exit dialog.
+    EXPECT_EQ(HostBridge::currentActivity().callBool("UBackPressed", {HostActivityArgument{}}), true);
+    ASSERT_NE(rig.top(), nullptr);
+    EXPECT_EQ(rig.top()->kind, ShownModal::Kind::ExitDialog);
+    // UQuitGame ends the app, dialog or not.
+    rig.call("UQuitGame", {HostActivityArgument{}});
+    EXPECT_EQ(rig.quits, 1);
+    rig.host->closeTop();
+    // Over an ad, the back key goes to the ad first.
+    rig.call("showWaterFallInterstitialAd", {16});
+    rig.seconds(0.2f);
+    ASSERT_NE(rig.top(), nullptr);
+    rig.call("UQuitGame", {HostActivityArgument{}});
+    rig.frames();
+    EXPECT_EQ(rig.top(), nullptr);
+    EXPECT_EQ(rig.quits, 1);
+
+    HostValue toast = rig.call("android.widget.Toast.makeText", {HostActivityArgument{}, std::string("复活成功"), std::string("LENGTH_SHORT")});
+    ASSERT_TRUE(std::holds_alternative<int>(toast));
+    EXPECT_FALSE(rig.host->screen().toast);  // made, not yet shown
+    rig.call("android.widget.Toast.show", {std::get<int>(toast)});
+    EXPECT_EQ(rig.host->screen().toast, "复活成功");
+    engine::LogCapture capture;
+    rig.call("android.widget.Toast.show", {99});
+    EXPECT_TRUE(capture.contains("no device toast 99", engine::LogLevel::Warning));
 }
 
 TEST(DesktopHost, ModeNoneLeavesTheGameWithoutAHost) {

@@ -5,13 +5,9 @@
 #include "engine/core/log.hpp"
 #include "engine/store/key_value_store.hpp"
 
-#include <gtest/gtest.h>
+#include "packages/remoteconfig/loopback_server.hpp"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -21,81 +17,35 @@
 namespace packages {
 namespace {
 
-// A tiny HTTP server on 127.0.0.1 with a random port; the path picks how it misbehaves.
-class LoopbackServer {
+// The paths pick how the server misbehaves.
+void misbehave(test_support::LoopbackServer& server, int client, const std::string& path) {
+    using Server = test_support::LoopbackServer;
+    if (path == "/good") {
+        Server::sendAll(client, Server::answer(200, R"({"apiInfor_android":"{\"versionCode\":3}","count":5})"));
+    } else if (path == "/bad") {
+        Server::sendAll(client, Server::answer(200, "{\"unfinished\": "));
+    } else if (path == "/array") {
+        Server::sendAll(client, Server::answer(200, "[1, 2]"));
+    } else if (path == "/huge") {
+        Server::sendAll(client, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+        const std::string chunk(16 * 1024, 'x');
+        for (int i = 0; i < 64 && !server.stopping(); ++i) Server::sendAll(client, chunk);
+    } else if (path == "/stall") {
+        Server::sendAll(client, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{");
+        // Hold the connection until the client gives up on it.
+        server.holdUntilClosed(client);
+    } else if (path == "/redirect") {
+        Server::sendAll(client, Server::answer(302, "", "Location: file:///etc/passwd\r\n"));
+    } else {
+        Server::sendAll(client, Server::answer(500, "broken"));
+    }
+}
+
+class LoopbackServer : public test_support::LoopbackServer {
 public:
-    LoopbackServer() {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        if (::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(m_socket, 8) != 0) {
-            ADD_FAILURE() << "cannot listen on the loopback address";
-            return;
-        }
-        socklen_t length = sizeof address;
-        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { serve(); });
+    LoopbackServer() : test_support::LoopbackServer(misbehave) {
+        if (!listening()) ADD_FAILURE() << "cannot listen on the loopback address";
     }
-    ~LoopbackServer() {
-        m_stop = true;
-        ::shutdown(m_socket, SHUT_RDWR);
-        ::close(m_socket);
-        if (m_thread.joinable()) m_thread.join();
-    }
-    std::string url(std::string_view path) const { return "http://127.0.0.1:" + std::to_string(m_port) + std::string(path); }
-
-private:
-    static void sendAll(int client, std::string_view data) {
-        while (!data.empty()) {
-            const ssize_t sent = ::send(client, data.data(), data.size(), MSG_NOSIGNAL);
-            if (sent <= 0) return;
-            data.remove_prefix(static_cast<std::size_t>(sent));
-        }
-    }
-    static std::string answer(int status, std::string_view body, std::string_view extra = "") {
-        return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: " + std::to_string(body.size()) +
-               "\r\nConnection: close\r\n" + std::string(extra) + "\r\n" + std::string(body);
-    }
-    void serve() {
-        while (!m_stop) {
-            const int client = ::accept(m_socket, nullptr, nullptr);
-            if (client < 0) return;
-            char buffer[2048];
-            const ssize_t got = ::recv(client, buffer, sizeof buffer - 1, 0);
-            const std::string request(buffer, got > 0 ? static_cast<std::size_t>(got) : 0u);
-            const std::string path = request.substr(4, request.find(' ', 4) - 4);
-            if (path == "/good") {
-                sendAll(client, answer(200, R"({"apiInfor_android":"{\"versionCode\":3}","count":5})"));
-            } else if (path == "/bad") {
-                sendAll(client, answer(200, "{\"unfinished\": "));
-            } else if (path == "/array") {
-                sendAll(client, answer(200, "[1, 2]"));
-            } else if (path == "/huge") {
-                sendAll(client, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
-                const std::string chunk(16 * 1024, 'x');
-                for (int i = 0; i < 64 && !m_stop; ++i) sendAll(client, chunk);
-            } else if (path == "/stall") {
-                sendAll(client, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{");
-                // Hold the connection until the client gives up on it.
-                pollfd waiting{client, POLLIN, 0};
-                while (!m_stop && ::poll(&waiting, 1, 5) == 0) {
-                }
-            } else if (path == "/redirect") {
-                sendAll(client, answer(302, "", "Location: file:///etc/passwd\r\n"));
-            } else {
-                sendAll(client, answer(500, "broken"));
-            }
-            ::close(client);
-        }
-    }
-
-    int m_socket = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
 };
 
 class RemoteConfigTest : public ::testing::Test {

@@ -137,7 +137,8 @@ private:
 
     void initAds();
     void initializeAds(std::string_view method, const std::string& adId, const std::string& openId, int param, int limit);
-    /// The parsed position of a callback text, or empty (logged) when the text is malformed.
+    /// The parsed position of a callback text, or empty (logged) when the text is malformed;
+    /// empty without a word for a bare position id (the channel manager's callbacks).
     std::optional<int> positionOf(std::string_view callback, const std::string& text, std::string* param = nullptr) const;
     /// Takes the entry out of `table`; true with `out` set when there was one.
     static bool take(Table& table, int position, Pending& out);

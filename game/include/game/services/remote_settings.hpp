@@ -4,6 +4,7 @@
 // JSON value, the "ready" and "fetch ended" announcements (the cross-promotion listens), the
 // store link, the loading panel and the ad-id sheet reader.
 #include "game/core/scene_singleton.hpp"
+#include "game/services/admob_manager.hpp"
 #include "game/services/api_info.hpp"
 
 #include "engine/core/object.hpp"
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +44,8 @@ public:
     ApiInfo AndroidApiInfor;
     ApiInfo IosApiInfor;
     ApiInfo apiInfor;  // the settings in force
+    /// The ad service object, created when the settings are read.
+    std::shared_ptr<AdmobManager> Admob;
     std::string storePagePrefix = "https://store.emberfrost.game/app/";
     std::string sheetExportAddress;  // the sheet download address; empty: no sheet
     std::string AndroidSheetId;

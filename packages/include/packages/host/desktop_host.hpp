@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,14 @@ public:
     };
     /// Calls kept (oldest dropped first).
     static constexpr std::size_t kMaxKeptCalls = 512;
+    /// The positions the channel methods without a position argument report back under.
+    static constexpr int kMiRewardPosition = 10000;
+    static constexpr int kMiInterstitialPosition = 10001;
+    static constexpr int kGdtRewardPosition = 10080;
+    static constexpr int kGdtInterstitialPosition = 10081;
+    /// How callbacks are written: a CallBackJson (the ad request manager's methods) or the bare
+    /// position id (the channel manager's).
+    enum class Style : std::uint8_t { Json, Channel };
 
     /// Attaches to the bridge. With mode None the host stays detached: the game sees no host.
     DesktopHost(engine::Engine& engine, HostSettings settings = {});
@@ -83,20 +92,22 @@ private:
         std::string title;
         std::string subtitle;
         double dueAt;
+        Style style = Style::Json;
     };
     void record(std::string_view method, const std::vector<HostValue>& arguments);
-    void requestShow(AdKind kind, int position, std::string_view title, std::string_view subtitle);
+    void requestShow(AdKind kind, int position, std::string_view title, std::string_view subtitle, Style style);
     void requestClose(AdKind kind, int position);
     void fill(const Pending& pending);
-    void showModalAd(AdKind kind, int position, std::string_view title, std::string_view subtitle);
-    void showPassive(AdKind kind, int position, std::string_view title, std::string_view subtitle);
+    void showModalAd(AdKind kind, int position, std::string_view title, std::string_view subtitle, Style style);
+    void showPassive(AdKind kind, int position, std::string_view title, std::string_view subtitle, Style style);
+    void endAppByChannel();
     void quitGame();
     void showPrivacy(int type);
     void showToast(std::string text);
     void pushModal(ShownModal modal);
     void popModal();
     bool modalAdBusy() const;
-    void report(std::string_view callback, AdKind kind, int position, std::string_view msg = {});
+    void report(std::string_view callback, AdKind kind, int position, Style style, std::string_view msg = {});
     void handleKeys(engine::Engine& engine);
     void tick(float seconds);
     void quitApp();
@@ -109,6 +120,8 @@ private:
     HostScreen m_screen;
     std::uint64_t m_nextId = 1;
     std::vector<Call> m_calls;
+    std::set<int> m_channelSlots;            // rewarded positions the channel manager set up
+    std::vector<std::string> m_deviceToasts; // made by makeText; a handle is its index + 1
     std::int64_t m_backHandledFrame = -1;     // the back key went to a placeholder this frame
     std::optional<bool> m_navigationBefore;   // the UI's key navigation while a placeholder covers it
     std::unique_ptr<HostOverlays> m_overlays;

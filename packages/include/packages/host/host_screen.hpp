@@ -27,6 +27,7 @@ struct ShownModal {
     bool leaveChosen = false;          ///< the exit dialog's highlighted choice
     std::uint64_t id = 0;              ///< unique per placeholder shown
     std::int64_t openedFrame = 0;      ///< the engine frame it appeared in
+    bool channel = false;              ///< asked for by the channel manager (bare-id callbacks)
 };
 
 /// A placeholder beside the game (banner strip, patch, floating icon): the game stays
@@ -38,6 +39,7 @@ struct ShownPassive {
     std::string subtitle;
     int refreshes = 0;  ///< times it was shown again in place
     std::uint64_t id = 0;
+    bool channel = false;  ///< asked for by the channel manager (bare-id callbacks)
 };
 
 struct HostScreen {

@@ -8,9 +8,15 @@
 
 namespace packages {
 
+/// Stands for the current activity where a host method takes it as an argument (the channel
+/// set-up and exit calls).
+struct HostActivityArgument {
+    bool operator==(const HostActivityArgument&) const = default;
+};
+
 /// An argument or return value of a host method: nothing, a flag, a 32-bit integer, a text,
-/// or a list of texts.
-using HostValue = std::variant<std::monostate, bool, int, std::string, std::vector<std::string>>;
+/// a list of texts, or the activity.
+using HostValue = std::variant<std::monostate, bool, int, std::string, std::vector<std::string>, HostActivityArgument>;
 
 /// "int", "text", ... for messages about a value of the wrong kind.
 std::string_view kindName(const HostValue& value);
@@ -29,6 +35,9 @@ inline constexpr std::string_view kOnAdClose = "onAdClose";
 inline constexpr std::string_view kOnAdFailed = "onAdFailed";
 inline constexpr std::string_view kOnAdClick = "onAdClick";
 inline constexpr std::string_view kOnAdComplete = "onAdComplete";
+/// The channel manager's callbacks carry the bare position id in decimal; this one carries
+/// flag, "_", message.
+inline constexpr std::string_view kOnShowMsg = "onShowMsg";
 }  // namespace host_callbacks
 
 }  // namespace packages
