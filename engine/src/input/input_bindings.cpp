@@ -33,7 +33,7 @@ constexpr std::array<std::string_view, kGamepadButtonCount> kButtonLabels = {
     "A", "B", "X", "Y", "Back", "Guide", "Start", "LS", "RS", "LB", "RB", "D-pad ↑", "D-pad ↓", "D-pad ←", "D-pad →",
 };
 
-std::string keyLabel(Key key) {
+std::string labelOfKey(Key key) {
     switch (key) {
     case Key::LeftArrow: return "←";
     case Key::RightArrow: return "→";
@@ -195,7 +195,14 @@ std::string InputBindings::bindingName(InputAction action, InputDevice device) c
         return list.empty() ? std::string() : keyLabel(list.front());
     }
     const std::vector<GamepadButton>& list = buttons(action);
-    return list.empty() ? std::string() : std::string(kButtonLabels[static_cast<std::size_t>(list.front())]);
+    return list.empty() ? std::string() : std::string(gamepadButtonLabel(list.front()));
+}
+
+std::string keyLabel(Key key) { return labelOfKey(key); }
+
+std::string_view gamepadButtonLabel(GamepadButton button) {
+    const auto i = static_cast<std::size_t>(button);
+    return i < kButtonLabels.size() ? kButtonLabels[i] : std::string_view("?");
 }
 
 std::string InputBindings::storeKey(InputAction action, InputDevice device) {

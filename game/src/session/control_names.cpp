@@ -112,73 +112,35 @@ std::string boundName(ControlAction action, InputDevice device) {
 
 std::string keyName(engine::Key key) {
     using engine::Key;
-    const auto code = static_cast<int>(key);
-    if (key >= Key::A && key <= Key::Z) return std::string(1, static_cast<char>('A' + (code - static_cast<int>(Key::A))));
-    if (key >= Key::Digit0 && key <= Key::Digit9) {
-        return std::string(1, static_cast<char>('0' + (code - static_cast<int>(Key::Digit0))));
-    }
-    if (key >= Key::F1 && key <= Key::F12) {
-        std::string name = std::to_string(code - static_cast<int>(Key::F1) + 1);
-        name.insert(name.begin(), 'F');
-        return name;
-    }
+    // The hints' own words where Chinese players say it differently; the rest as the input
+    // layer names them.
     switch (key) {
+    case Key::Unknown: return "?";
     case Key::Space: return "空格";
     case Key::Enter: return "回车";
     case Key::KeypadEnter: return "小键盘回车";
     case Key::Escape: return "Esc";
-    case Key::Tab: return "Tab";
     case Key::Backspace: return "退格";
-    case Key::Delete: return "Delete";
-    case Key::Insert: return "Insert";
-    case Key::Home: return "Home";
-    case Key::End: return "End";
-    case Key::PageUp: return "PageUp";
-    case Key::PageDown: return "PageDown";
-    case Key::LeftArrow: return "←";
-    case Key::RightArrow: return "→";
-    case Key::UpArrow: return "↑";
-    case Key::DownArrow: return "↓";
     case Key::LeftShift: return "左Shift";
     case Key::RightShift: return "右Shift";
     case Key::LeftControl: return "左Ctrl";
     case Key::RightControl: return "右Ctrl";
     case Key::LeftAlt: return "左Alt";
     case Key::RightAlt: return "右Alt";
-    case Key::Minus: return "-";
-    case Key::Equals: return "=";
-    case Key::LeftBracket: return "[";
-    case Key::RightBracket: return "]";
-    case Key::Backslash: return "\\";
-    case Key::Semicolon: return ";";
-    case Key::Quote: return "'";
-    case Key::Comma: return ",";
-    case Key::Period: return ".";
-    case Key::Slash: return "/";
-    case Key::Backquote: return "`";
-    default: return "?";
+    default: return engine::keyLabel(key);
     }
 }
 
 std::string gamepadButtonName(engine::GamepadButton button) {
     using engine::GamepadButton;
     switch (button) {
-    case GamepadButton::South: return "A";
-    case GamepadButton::East: return "B";
-    case GamepadButton::West: return "X";
-    case GamepadButton::North: return "Y";
-    case GamepadButton::Back: return "Back";
-    case GamepadButton::Guide: return "Guide";
-    case GamepadButton::Start: return "Start";
     case GamepadButton::LeftStick: return "L3";
     case GamepadButton::RightStick: return "R3";
-    case GamepadButton::LeftShoulder: return "LB";
-    case GamepadButton::RightShoulder: return "RB";
     case GamepadButton::DPadUp: return "十字键上";
     case GamepadButton::DPadDown: return "十字键下";
     case GamepadButton::DPadLeft: return "十字键左";
     case GamepadButton::DPadRight: return "十字键右";
-    default: return "?";
+    default: return std::string(engine::gamepadButtonLabel(button));
     }
 }
 

@@ -25,6 +25,10 @@ std::string_view actionName(InputAction action);
 std::string_view keyName(Key key);
 std::string_view gamepadButtonName(GamepadButton button);
 std::optional<Key> parseKey(std::string_view name);
+/// What a player calls a key or pad button ("←", "Space", "Shift"; "A" for the pad's South
+/// button, "LB", "D-pad ←"), for hints and the settings page.
+std::string keyLabel(Key key);
+std::string_view gamepadButtonLabel(GamepadButton button);
 std::optional<GamepadButton> parseGamepadButton(std::string_view name);
 
 class InputBindings {
