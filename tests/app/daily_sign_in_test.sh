@@ -63,12 +63,13 @@ output="$(play "$work/claim" "$work/claim.log" <<'SCRIPT'
 timeout 5
 click Claim                 # waits for the calendar: its buttons are hidden until it opens
 wait real 0.3
+timeout 1
 click Claim                 # day 1 is taken and day 2 locked: nothing left to press
 SCRIPT
 )"
 grep -q "the sign-in calendar opens" "$work/claim.log" || fail "the calendar did not open by itself for the claim"
 grep -q "sign-in claim of day 0" "$work/claim.log" || fail "day 1 was not claimed: $output"
-grep -q "^no win: line 4 (click Claim): timed out" <<<"$output" || fail "a claim button was still usable after the claim: $output"
+grep -q "^no win: line 5 (click Claim): timed out" <<<"$output" || fail "a claim button was still usable after the claim: $output"
 [ "$(value "$work/claim" currentDay)" = "1" ] || fail "currentDay is '$(value "$work/claim" currentDay)', expected 1"
 [ "$(value "$work/claim" Gold)" = "50.0" ] || fail "gold is '$(value "$work/claim" Gold)', expected 50.0"
 case "$(value "$work/claim" dayGetAwardTimesDay)" in
