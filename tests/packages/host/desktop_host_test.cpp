@@ -330,6 +330,16 @@ TEST(DesktopHost, VideosAndToastsRunOnRealTimeWhileTheGameIsPaused) {
     EXPECT_EQ(rig.recorder->heard.back(), "onAdComplete 101");
 }
 
+TEST(DesktopHost, TheVideoCountdownRingIsPaintedWhenAVideoShows) {
+    Rig rig(quick(AdsMode::Fill), true);
+    rig.call("showWaterFallRewardAd", {101});
+    rig.seconds(0.2f);  // past the fill delay
+    ASSERT_NE(rig.top(), nullptr);
+    const engine::Vec2 ring = rig.render->spriteSize("host_ring");
+    EXPECT_EQ(ring.x, 256.0f);
+    EXPECT_EQ(ring.y, 256.0f);
+}
+
 TEST(DesktopHost, CoveringPlaceholdersTurnTheUiKeyNavigationOffWhileUp) {
     Rig rig(quick(AdsMode::Fill), true);
     ASSERT_TRUE(rig.ui->settings().keyboardNavigation);

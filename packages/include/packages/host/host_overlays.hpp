@@ -89,6 +89,7 @@ private:
     void updateVideo(Item& item, const ShownModal& modal);
     void updateExitDialog(Item& item, const ShownModal& modal);
     void remove(Item& item);
+    void ensureRoundImages();
 
     engine::Engine* m_engine;
     Actions m_actions;
@@ -97,6 +98,7 @@ private:
     engine::Ref<engine::GameObject> m_modalLayer;
     engine::Ref<engine::GameObject> m_toastLayer;
     std::vector<Item> m_items;
+    bool m_roundImagesMade = false;
     Item m_toast;
     std::string m_toastText;  // what m_toast shows
 };
