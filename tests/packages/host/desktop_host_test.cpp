@@ -330,14 +330,19 @@ TEST(DesktopHost, VideosAndToastsRunOnRealTimeWhileTheGameIsPaused) {
     EXPECT_EQ(rig.recorder->heard.back(), "onAdComplete 101");
 }
 
-TEST(DesktopHost, TheVideoCountdownRingIsPaintedWhenAVideoShows) {
+TEST(DesktopHost, TheRingAndDiscPicturesArePaintedWhenTheirPlaceholdersShow) {
     Rig rig(quick(AdsMode::Fill), true);
+    rig.call("showWaterFallFloatIconAd", {1400});
     rig.call("showWaterFallRewardAd", {101});
     rig.seconds(0.2f);  // past the fill delay
     ASSERT_NE(rig.top(), nullptr);
-    const engine::Vec2 ring = rig.render->spriteSize("host_ring");
-    EXPECT_EQ(ring.x, 256.0f);
-    EXPECT_EQ(ring.y, 256.0f);
+    ASSERT_EQ(rig.host->screen().passives.size(), 1u);
+    for (auto [sprite, side] : {std::pair{"host_ring", 256.0f}, std::pair{"host_disc", 128.0f}}) {
+        SCOPED_TRACE(sprite);
+        const engine::Vec2 size = rig.render->spriteSize(sprite);
+        EXPECT_EQ(size.x, side);
+        EXPECT_EQ(size.y, side);
+    }
 }
 
 TEST(DesktopHost, CoveringPlaceholdersTurnTheUiKeyNavigationOffWhileUp) {
