@@ -152,12 +152,6 @@ void destroyTree(engine::Engine& engine, GameObject* object) {
 }  // namespace
 
 HostOverlays::HostOverlays(engine::Engine& engine, Actions actions) : m_engine(&engine), m_actions(std::move(actions)) {
-    if (auto* render = engine.system<engine::RenderSystem>()) {
-        std::vector<std::uint8_t> ring = roundImage(256, 0.82f);
-        render->setImage(kRingSprite, 256, 256, ring);
-        std::vector<std::uint8_t> disc = roundImage(128, 0.0f);
-        render->setImage(kDiscSprite, 128, 128, disc);
-    }
     GameObject& root = engine.createObject(kRootName);
     engine.dontDestroyOnLoad(root);
     auto& canvas = root.addComponent<engine::Canvas>();
@@ -171,6 +165,19 @@ HostOverlays::HostOverlays(engine::Engine& engine, Actions actions) : m_engine(&
 
 HostOverlays::~HostOverlays() {
     if (GameObject* root = m_root.get()) m_engine->destroy(root);
+}
+
+void HostOverlays::ensureRoundImage(bool ring) {
+    // Each picture is made on first use: most runs never show a video, and the pictures cost
+    // a noticeable part of starting a level.
+    bool& made = ring ? m_ringMade : m_discMade;
+    if (made) return;
+    auto* render = m_engine->system<engine::RenderSystem>();
+    if (!render) return;
+    made = true;
+    const int size = ring ? 256 : 128;
+    std::vector<std::uint8_t> pixels = roundImage(size, ring ? 0.82f : 0.0f);
+    render->setImage(ring ? kRingSprite : kDiscSprite, size, size, pixels);
 }
 
 void HostOverlays::remove(Item& item) {
@@ -288,6 +295,7 @@ void HostOverlays::buildVideo(Item& item, const ShownModal& modal, const std::st
     item.close = &crossButton(e, bar, {1.0f, 0.5f}, {-16, 0}, 52.0f, [this] {
         if (m_actions.closeTop) m_actions.closeTop();
     });
+    ensureRoundImage(true);
     paint(pinned(e, backdrop, "RingTrack", {0.5f, 0.5f}, {0, 60}, {240, 240}), {0.22f, 0.22f, 0.30f, 1.0f}, false, kRingSprite);
     auto& ring = paint(pinned(e, backdrop, "Ring", {0.5f, 0.5f}, {0, 60}, {240, 240}), accent, false, kRingSprite);
     ring.type = engine::ImageType::Filled;
@@ -419,6 +427,7 @@ void HostOverlays::buildPassive(Item& item, const ShownPassive& passive, int pat
         GameObject& icon = pinned(e, *m_passiveLayer, name, {1.0f, 0.5f}, {-18, 40}, {120, 144});
         item.object = &icon;
         GameObject& disc = pinned(e, icon, "Disc", {0.5f, 1.0f}, {0, -8}, {108, 108});
+        ensureRoundImage(false);
         paint(disc, accent, false, kDiscSprite);
         write(e, disc, {0.5f, 0.5f}, {0, 10}, {100, 40}, hostText("浮标"), 30, kInk);
         write(e, disc, {0.5f, 0.5f}, {0, -22}, {100, 24}, "广告 AD", 16, kInk);

@@ -433,6 +433,21 @@ TEST(DesktopHost, VideosAndToastsRunOnRealTimeWhileTheGameIsPaused) {
     EXPECT_EQ(rig.recorder->heard.back(), "onAdComplete 101");
 }
 
+TEST(DesktopHost, TheRingAndDiscPicturesArePaintedWhenTheirPlaceholdersShow) {
+    Rig rig(quick(AdsMode::Fill), true);
+    rig.call("showWaterFallFloatIconAd", {1400});
+    rig.call("showWaterFallRewardAd", {101});
+    rig.seconds(0.2f);  // past the fill delay
+    ASSERT_NE(rig.top(), nullptr);
+    ASSERT_EQ(rig.host->screen().passives.size(), 1u);
+    for (auto [sprite, side] : {std::pair{"host_ring", 256.0f}, std::pair{"host_disc", 128.0f}}) {
+        SCOPED_TRACE(sprite);
+        const engine::Vec2 size = rig.render->spriteSize(sprite);
+        EXPECT_EQ(size.x, side);
+        EXPECT_EQ(size.y, side);
+    }
+}
+
 TEST(DesktopHost, CoveringPlaceholdersTurnTheUiKeyNavigationOffWhileUp) {
     Rig rig(quick(AdsMode::Fill), true);
     ASSERT_TRUE(rig.ui->settings().keyboardNavigation);

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -113,13 +114,13 @@ public:
     T& addSystem(Args&&... args) {
         auto system = std::make_unique<T>(std::forward<Args>(args)...);
         T& result = *system;
-        m_systems.push_back({typeid(T), std::move(system)});
+        m_systems.push_back({systemTypeId<T>(), std::move(system)});
         return result;
     }
     template <typename T>
     T* system() const {
         for (const auto& entry : m_systems) {
-            if (entry.type == typeid(T)) return static_cast<T*>(entry.system.get());
+            if (entry.type == systemTypeId<T>()) return static_cast<T*>(entry.system.get());
         }
         return nullptr;
     }
@@ -190,8 +191,19 @@ public:
     void moveToScene(GameObject& root, Scene& target);
 
 private:
+    // Systems are looked up every frame (and by pointer-heavy game code several times a frame),
+    // so a type is known by the address of a per-type tag: one pointer compare per entry, where
+    // comparing type_info may compare mangled names.
+    template <typename T>
+    struct SystemTypeTag {
+        static constexpr char tag = 0;
+    };
+    template <typename T>
+    static const void* systemTypeId() {
+        return &SystemTypeTag<std::remove_cv_t<T>>::tag;
+    }
     struct SystemEntry {
-        std::type_index type;
+        const void* type;
         std::unique_ptr<EngineSystem> system;
     };
     struct InvokeEntry {

@@ -89,6 +89,8 @@ private:
     void updateVideo(Item& item, const ShownModal& modal);
     void updateExitDialog(Item& item, const ShownModal& modal);
     void remove(Item& item);
+    /// Makes the ring (true) or disc picture on first use.
+    void ensureRoundImage(bool ring);
 
     engine::Engine* m_engine;
     Actions m_actions;
@@ -97,6 +99,8 @@ private:
     engine::Ref<engine::GameObject> m_modalLayer;
     engine::Ref<engine::GameObject> m_toastLayer;
     std::vector<Item> m_items;
+    bool m_ringMade = false;
+    bool m_discMade = false;
     Item m_toast;
     std::string m_toastText;  // what m_toast shows
 };
