@@ -292,6 +292,12 @@ void SDKManager::quitByChannel() {
 
 // --- host callbacks ------------------------------------------------------------------------
 
+void SDKManager::clearVideoState() {
+    // Assigned character by character: g++ 12 at -O3 misreads a literal's assignment here as
+    // an overlapping copy.
+    videoState.assign(1, '0');
+}
+
 void SDKManager::onAdReady(const std::string& text) { engine::log::info("SDKManager: onAdReady {}", text); }
 
 void SDKManager::onAdShow(const std::string& text) { engine::log::info("SDKManager: onAdShow {}", text); }
@@ -300,13 +306,13 @@ void SDKManager::onAdClose(const std::string& text) {
     // The ad request manager's callbacks (JSON texts) arrive here too; they are not ours.
     if (!packages::parsePositionId(text)) return;
     engine::log::info("SDKManager: onAdClose {}", text);
-    videoState = "0";
+    clearVideoState();
 }
 
 void SDKManager::onAdFailed(const std::string& text) {
     if (!packages::parsePositionId(text)) return;
     engine::log::info("SDKManager: onAdFailed {}", text);
-    videoState = "0";
+    clearVideoState();
 }
 
 void SDKManager::onShowMsg(const std::string& text) { engine::log::info("SDKManager: onShowMsg {}", text); }
@@ -318,7 +324,7 @@ void SDKManager::onAdClick(const std::string& text) {
         return reward.positions[*column] == text && reward.code == videoState;
     });
     if (row == std::end(kRewards)) return;
-    videoState = "0";
+    clearVideoState();
     const int code = row->code[0] - '0';
     const Grant& grant = grantFor(code);
     std::function<void()> give = grant.resolve ? grant.resolve() : std::function<void()>();

@@ -108,8 +108,10 @@ struct Rig {
         return fresh;
     }
     /// The host reports a reward under `position` while `code` is pending.
-    void report(const char* code, std::string_view position) {
-        sdk->videoState = code;
+    // Not inlined: g++ 12 at -O3 misreads the copy of a one-letter code into videoState as an
+    // overflow once it is inlined into a loop.
+    [[gnu::noinline]] void report(std::string_view code, std::string_view position) {
+        sdk->videoState.assign(code.begin(), code.end());
         sdk->onAdClick(std::string(position));
         frames();  // posted toasts arrive
     }

@@ -110,6 +110,8 @@ public:
     bool started() const { return m_started; }
 
 private:
+    /// No reward pending any more ("0").
+    void clearVideoState();
     void restoreCounters();
     void startServices();
     void initAds();
