@@ -38,6 +38,8 @@ gate='{"id": 32, "type": "Gate", "point": true, "x": 400, "y": 80}'
 plate() { echo "{\"id\": 33, \"type\": \"PressurePlate\", \"point\": true, \"x\": 200, \"y\": 96, \"properties\": [$1]}"; }
 link() { echo "{\"name\": \"controllerRope.$1\", \"type\": \"object\", \"value\": $2}"; }
 good_plate="$(plate "$(link Rope 32), $(link pos1 30), $(link pos2 31)")"
+mirror='{"id": 40, "type": "Mirror", "point": true, "x": 450, "y": 60}'
+mirror_lever() { echo "{\"id\": 41, \"type\": \"Lever\", \"point\": true, \"x\": 250, \"y\": 96, \"properties\": [{\"name\": \"gatCan.guong\", \"type\": \"object\", \"value\": $1}]}"; }
 
 mkdir -p "$work/text"
 echo '{"levelsInfo": [{"levelID": 1, "coinBonus": 25, "coinStarReward": 20, "coinStarRewardReplay": 5, "coinRevive": 55}]}' \
@@ -45,9 +47,10 @@ echo '{"levelsInfo": [{"levelID": 1, "coinBonus": 25, "coinStarReward": 20, "coi
 map "$fire, $ice, $keys, $doors, $bounds" >"$work/levels/Good.tmj"
 map "$fire, $ice, $keys, $shared, $bounds" >"$work/levels/Shared.tmj"
 map "$fire, $ice, $keys, $doors, $bounds, $markers, $gate, $good_plate" >"$work/levels/Gated.tmj"
+map "$fire, $ice, $keys, $doors, $bounds, $mirror, $(mirror_lever 40)" >"$work/levels/Mirrored.tmj"
 map "$fire, $ice, $keys, $doors, $bounds" >"$work/levels/Forest1.tmj"
 "$exe" "$work" >"$work/out" || fail "good maps failed: $(cat "$work/out")"
-for name in Good Shared Gated Forest1; do
+for name in Good Shared Gated Mirrored Forest1; do
   grep -q "^ok    levels/$name.tmj" "$work/out" || fail "$name.tmj not passed: $(cat "$work/out")"
 done
 
@@ -71,6 +74,7 @@ NotAGate|$fire, $ice, $keys, $doors, $bounds, $markers, $(plate "$(link Rope 20)
 NoMarker|$fire, $ice, $keys, $doors, $bounds, $markers, $gate, $(plate "$(link Rope 32), $(link pos1 30)")|object 33 (PressurePlate): has no pos2 marker
 LeverAndPlate|$fire, $ice, $keys, $doors, $bounds, $markers, $gate, $good_plate, {"id": 34, "type": "Lever", "point": true, "x": 260, "y": 96, "properties": [$(link Rope 32), $(link pos1 30), $(link pos2 31)]}|object 32 (Gate): a lever and a plate or light sensor both move this gate
 Forest9|$fire, $ice, $keys, $doors, $bounds|level 9 has no entry in text/ItemInfo.json
+NoMirror|$fire, $ice, $keys, $doors, $bounds, $(mirror_lever 20)|object 41 (Lever): turns mirror 20, which is no Mirror in the map
 CASES
 
 # A picture the level draws that is not drawn yet: here its biome's far layer.

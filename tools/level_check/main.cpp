@@ -3,11 +3,11 @@
 // builds it), and be a level one can finish: one fire and one ice character, both keys, a
 // fire door and an ice door or a shared door, and camera bounds that take in the whole map,
 // so that no part of it stays out of view. Every plate, lever and light sensor must name the
-// gate it moves and that gate's two markers, and every gate must be moved by one of them,
-// or the level stays shut. A level of the catalogue's numbering (Forest1, Frozen3, ...)
-// must have its entry in text/ItemInfo.json, and every picture the built level draws (its
-// biome's backdrop included) must be in sprites/. Prints one line per map (one per problem when
-// it fails); exits 1 when any fails.
+// gate it moves and that gate's two markers (a lever may turn a mirror instead), and every
+// gate must be moved by one of them, or the level stays shut. A level of the catalogue's
+// numbering (Forest1, Frozen3, ...) must have its entry in text/ItemInfo.json, and every
+// picture the built level draws (its biome's backdrop included) must be in sprites/. Prints
+// one line per map (one per problem when it fails); exits 1 when any fails.
 // Usage: level_check ASSET_DIR
 #include "game/characters/character_controller.hpp"
 #include "game/game_components.hpp"
@@ -125,6 +125,17 @@ std::vector<std::string> linkProblems(const engine::TiledMap& map) {
     std::set<int> leverGates, otherGates;  // a lever drives its gate every frame: it shares it with nobody
     for (const engine::TiledObject* object : map.objects()) {
         if (!kGateMovers.contains(object->type)) continue;
+        // A lever may turn a mirror instead of moving a gate.
+        if (object->type == "Lever" && !linkedId(*object, "Rope")) {
+            if (std::optional<int> mirror = linkedId(*object, "guong")) {
+                const engine::TiledObject* target = map.object(*mirror);
+                if (!target || target->type != "Mirror") {
+                    problems.push_back(describe(*object) + ": turns mirror " + std::to_string(*mirror) +
+                                       ", which is no Mirror in the map");
+                }
+                continue;
+            }
+        }
         std::optional<int> gate = linkedId(*object, "Rope");
         const engine::TiledObject* target = gate ? map.object(*gate) : nullptr;
         if (!gate) {
