@@ -48,6 +48,7 @@
 #include "game/services/sdk_manager.hpp"
 #include "game/services/service_hooks.hpp"
 #include "game/services/toast_manager.hpp"
+#include "game/session/biome_backdrop.hpp"
 #include "game/session/game_manager.hpp"
 #include "game/session/session_widgets.hpp"
 #include "game/session/swap_button.hpp"
@@ -70,6 +71,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerPickupAndDoorComponents(registry);
     registerSlope(registry);
     registerLevelBounds(registry);
+    registerBiomeBackdrop(registry);
     registerPlateAndGateComponents(registry);
     registerLeverComponents(registry);
     registerElevatorComponents(registry);

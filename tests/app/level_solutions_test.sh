@@ -4,10 +4,13 @@
 # are other ways through, e.g. one that wins with fewer stars. The game reads only
 # levels/NAME.solution, so the others play from a mirror of the asset folder that links
 # everything but puts that solution in its place.
-# Usage: level_solutions_test.sh path/to/emberfrost path/to/assets
+# Usage: level_solutions_test.sh path/to/emberfrost path/to/assets [NAME_PREFIX]
+# With a prefix only the maps whose names start with it play (CTest runs one group per biome
+# side by side); a prefix no map has is a failure, so a group never passes empty.
 set -uo pipefail
 exe="$1"
 assets="$(cd "$2" && pwd)"
+prefix="${3:-}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -43,7 +46,7 @@ mirror() {
   echo "$root"
 }
 
-for map in "$assets"/levels/*.tmj; do
+for map in "$assets"/levels/"$prefix"*.tmj; do
   [ -e "$map" ] || continue
   name="$(basename "$map" .tmj)"
   solution="$assets/levels/$name.solution"
@@ -58,5 +61,9 @@ for map in "$assets"/levels/*.tmj; do
     play "$name" "$other" "$(mirror "$other" "$name")"
   done
 done
+if [ "$count" -eq 0 ] && [ "$failures" -eq 0 ]; then
+  echo "FAIL: no level map named ${prefix}* in $assets/levels"
+  failures=1
+fi
 echo "$count solutions played, $failures failed"
 [ "$failures" -eq 0 ]

@@ -3,18 +3,21 @@
 # jumps, swaps, pause, back and menu keys, clicks on any button, the exit flow). The run must
 # end cleanly without an error line (under the sanitizer build: without a report), and the
 # save store must pass its integrity check and open again afterwards.
-# Usage: monkey_test.sh path/to/emberfrost [FRAMES]
+# Usage: monkey_test.sh path/to/emberfrost [FRAMES] [NAME_PREFIX]
+# With a prefix only the levels whose names start with it play; none is a failure.
 set -uo pipefail
 exe="$1"
 frames="${2:-10000}"
+prefix="${3:-}"
 assets="$(dirname "$exe")/assets"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-levels="$(grep -o '"[A-Za-z0-9]*"' "$assets/scenes/build.json" | tr -d '"')"
+levels="$(grep -o '"[A-Za-z0-9]*"' "$assets/scenes/build.json" | tr -d '"' | grep "^$prefix" || true)"
 seed=1
+played=0
 for level in $levels; do
   [ -f "$assets/levels/$level.tmj" ] || continue
   data="$work/$level"
@@ -29,6 +32,8 @@ for level in $levels; do
   "$exe" --headless --level "$level" --frames 2 --data-dir "$data" >/dev/null 2>&1 || fail "$level: the store does not open again"
   echo "$level: $output"
   seed=$((seed + 1))
+  played=$((played + 1))
 done
-[ "$failures" -eq 0 ] && echo "monkey: ok"
+[ "$played" -gt 0 ] || fail "no level named ${prefix}* in the build list"
+[ "$failures" -eq 0 ] && echo "monkey: ok ($played levels)"
 exit $((failures > 0))

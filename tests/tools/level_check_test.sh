@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end checks of level_check: shipped-style maps pass; a map that cannot be finished or
-# shown whole, a gate mechanism with a broken link, or a numbered level missing from the
-# catalogue fails with a line naming the map, the object and the reason; bad arguments exit 2.
+# shown whole, a gate mechanism with a broken link, a numbered level missing from the
+# catalogue, or a picture that is not in the asset folder fails with a line naming the map,
+# the object and the reason; bad arguments exit 2.
 # Usage: level_check_test.sh path/to/level_check path/to/assets
 set -uo pipefail
 exe="$1"
@@ -12,7 +13,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 mkdir -p "$work/levels"
-cp -r "$assets/prefabs" "$assets/anim" "$work/"
+cp -r "$assets/prefabs" "$assets/anim" "$assets/sprites" "$work/"
 
 # A 30 x 4 map: ground, the given objects.
 map() {
@@ -71,6 +72,14 @@ NoMarker|$fire, $ice, $keys, $doors, $bounds, $markers, $gate, $(plate "$(link R
 LeverAndPlate|$fire, $ice, $keys, $doors, $bounds, $markers, $gate, $good_plate, {"id": 34, "type": "Lever", "point": true, "x": 260, "y": 96, "properties": [$(link Rope 32), $(link pos1 30), $(link pos2 31)]}|object 32 (Gate): a lever and a plate or light sensor both move this gate
 Forest9|$fire, $ice, $keys, $doors, $bounds|level 9 has no entry in text/ItemInfo.json
 CASES
+
+# A picture the level draws that is not drawn yet: here its biome's far layer.
+rm -f "$work"/levels/*.tmj "$work/sprites/far_forest.svg"
+map "$fire, $ice, $keys, $doors, $bounds" >"$work/levels/Forest1.tmj"
+"$exe" "$work" >"$work/out"
+[ $? -eq 1 ] || fail "missing picture: expected exit 1"
+grep -q "^FAIL  levels/Forest1.tmj: draws the picture 'far_forest', which is not in sprites/" "$work/out" ||
+  fail "missing picture not named: $(cat "$work/out")"
 
 "$exe" >/dev/null 2>&1
 [ $? -eq 2 ] || fail "no argument: expected exit 2"

@@ -5,13 +5,15 @@
 // so that no part of it stays out of view. Every plate, lever and light sensor must name the
 // gate it moves and that gate's two markers, and every gate must be moved by one of them,
 // or the level stays shut. A level of the catalogue's numbering (Forest1, Frozen3, ...)
-// must have its entry in text/ItemInfo.json. Prints one line per map (one per problem when
+// must have its entry in text/ItemInfo.json, and every picture the built level draws (its
+// biome's backdrop included) must be in sprites/. Prints one line per map (one per problem when
 // it fails); exits 1 when any fails.
 // Usage: level_check ASSET_DIR
 #include "game/characters/character_controller.hpp"
 #include "game/game_components.hpp"
 #include "game/mechanisms/level_bounds.hpp"
 #include "game/mechanisms/pickups_and_doors.hpp"
+#include "game/session/biome_backdrop.hpp"
 #include "game/session/level_catalogue.hpp"
 #include "game/session/level_names.hpp"
 #include "engine/core/engine.hpp"
@@ -23,6 +25,7 @@
 #include "engine/io/tiled_map.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/tile_chains.hpp"
+#include "engine/render/sprite_renderer.hpp"
 #include "packages/camera2d/camera_follower.hpp"
 #include "packages/package_components.hpp"
 
@@ -169,6 +172,29 @@ std::string catalogueProblem(std::string_view mapName, const game::LevelCatalogu
     return {};
 }
 
+// Pictures the built level names that the asset folder does not have; one line each.
+std::vector<std::string> pictureProblems(const engine::Scene& scene, const std::filesystem::path& root) {
+    std::set<std::string> wanted;
+    for (const auto& object : scene.objects()) {
+        for (const auto* sprite : object->getComponents<engine::SpriteRenderer>()) {
+            if (!sprite->sprite().empty()) wanted.insert(sprite->sprite());
+        }
+        for (const auto* backdrop : object->getComponents<game::BiomeBackdrop>()) {
+            std::string sprite = backdrop->spriteFor(scene.name());
+            if (!sprite.empty()) wanted.insert(sprite);
+        }
+    }
+    std::vector<std::string> problems;
+    std::error_code error;
+    for (const std::string& name : wanted) {
+        const std::filesystem::path folder = root / "sprites";
+        if (!std::filesystem::exists(folder / (name + ".svg"), error) && !std::filesystem::exists(folder / (name + ".png"), error)) {
+            problems.push_back("draws the picture '" + name + "', which is not in sprites/ (no " + name + ".svg)");
+        }
+    }
+    return problems;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -235,6 +261,7 @@ int main(int argc, char** argv) {
         if (built) {
             std::string unplayable = playabilityProblem(*map, scratch);
             if (!unplayable.empty()) problems.push_back(relative + ": " + unplayable);
+            for (const std::string& picture : pictureProblems(scratch, root)) problems.push_back(relative + ": " + picture);
         }
         if (map) {
             for (const std::string& link : linkProblems(*map)) problems.push_back(relative + ": " + link);

@@ -138,7 +138,15 @@ void GameManager::followControlled() {
 
 void GameManager::showLevelTitle() {
     m_titleRevision = Localization::instance().languageRevision();
-    if (textlv) textlv->setText(translateFormat("关卡 {0}", {std::to_string(GameConfig::current().currentLevel())}));
+    if (!textlv) return;
+    // A map outside the level numbering (a mechanism showcase) is titled by its own name
+    // rather than by whichever level was played last.
+    const std::string& scene = gameObject().scene().name();
+    if (!levelForSceneName(scene)) {
+        textlv->setText(scene);
+        return;
+    }
+    textlv->setText(translateFormat("关卡 {0}", {std::to_string(GameConfig::current().currentLevel())}));
 }
 
 void GameManager::update() {

@@ -438,21 +438,24 @@ void HostOverlays::buildPassive(Item& item, const ShownPassive& passive, int pat
     }
 
     const bool banner = kind == AdKind::Banner;
-    const Vec2 size = banner ? Vec2{640, 84} : Vec2{440, 112};
+    // A patch is kept low enough to stay above the title of a page card under it.
+    const Vec2 size = banner ? Vec2{640, 84} : Vec2{440, 76};
     GameObject* strip = nullptr;
     if (banner) {
         strip = &pinned(e, *m_passiveLayer, name, {0.5f, 0.0f}, {0, 10}, size);
     } else {
         float x = (static_cast<float>(patchIndex) - (static_cast<float>(patchCount) - 1.0f) * 0.5f) * (size.x + 20.0f);
-        strip = &pinned(e, *m_passiveLayer, name, {0.5f, 1.0f}, {x, -16}, size);
+        strip = &pinned(e, *m_passiveLayer, name, {0.5f, 1.0f}, {x, -6}, size);
     }
     item.object = strip;
     paint(*strip, {0.10f, 0.12f, 0.17f, 0.94f}, false);
     paint(pinned(e, *strip, "Stripe", {0.0f, 0.5f}, {0, 0}, {10, size.y}), accent, false);
     adBadge(e, *strip, {0.0f, 0.5f}, {24, 0}, kInk, accent);
-    write(e, *strip, {0.0f, 0.5f}, {122, 14}, {size.x - 170, 34}, hostText(passive.title), 24,
+    const float titleY = banner ? 14.0f : 12.0f;
+    const float lineY = banner ? -16.0f : -13.0f;
+    write(e, *strip, {0.0f, 0.5f}, {122, titleY}, {size.x - 170, 34}, hostText(passive.title), banner ? 24 : 22,
           kPrimary, TextAnchor::MiddleLeft);
-    write(e, *strip, {0.0f, 0.5f}, {122, -16}, {size.x - 170, 24}, hostTextFormat("位置 {0}", {std::to_string(position)}) + shown + " · " + hostText("模拟广告"),
+    write(e, *strip, {0.0f, 0.5f}, {122, lineY}, {size.x - 170, 24}, hostTextFormat("位置 {0}", {std::to_string(position)}) + shown + " · " + hostText("模拟广告"),
           15, kSecondary, TextAnchor::MiddleLeft);
     item.close = &crossButton(e, *strip, {1.0f, 1.0f}, {-6, -6}, 32.0f, close);
 }

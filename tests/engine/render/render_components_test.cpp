@@ -1,7 +1,10 @@
 #include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/io/scene_file.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/line_renderer.hpp"
+#include "engine/render/parallax_scroller.hpp"
 #include "engine/render/render_components.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/texture_scroller.hpp"
@@ -80,6 +83,26 @@ TEST(RenderComponents, LinePointEditsAreBoundsChecked) {
     line.setPointCount(2);
     line.setPoint(1, {3, 4, 0});
     EXPECT_EQ(line.points, (std::vector<Vec3>{{0, 0, 0}, {3, 4, 0}}));
+}
+
+// A far layer fixed to the camera: its image shows `speed` of the camera's movement, from any
+// position (also left of the origin, and after a zoom that scales the layer).
+TEST(RenderComponents, ParallaxFollowsItsObjectsPosition) {
+    Engine engine;
+    GameObject& camera = engine.createObject("camera");
+    GameObject& far = engine.createObject("far");
+    far.transform().setParent(&camera.transform());
+    auto& sprite = far.addComponent<SpriteRenderer>();
+    sprite.size = {20, 5};
+    far.addComponent<ParallaxScroller>().speed = 0.5f;
+    struct Case { float cameraX; float scale; float offset; };
+    for (Case c : {Case{0, 1, 0}, Case{10, 1, 0.25f}, Case{-10, 1, 0.75f}, Case{100, 1, 0.5f}, Case{20, 2, 0.25f}}) {
+        SCOPED_TRACE(c.cameraX);
+        camera.transform().setPosition({c.cameraX, 3, 0});
+        camera.transform().setLocalScale({c.scale, c.scale, 1});
+        engine.runFrames(1);
+        EXPECT_NEAR(sprite.textureOffset.x, c.offset, 1e-4f);
+    }
 }
 
 }  // namespace
