@@ -47,8 +47,8 @@ protected:
         std::string error;
         EXPECT_TRUE(loader.addBuildScenes(error)) << error;
         EXPECT_TRUE(engine.loadScene("MapDemo"));
-        // Levels of this build without their maps yet stand in as empty scenes.
-        engine.addScene("Frozen13", [](engine::Scene&, std::string&) { return true; });
+        // A level the build list does not have stands in as an empty scene.
+        if (!engine.hasScene("Frozen13")) engine.addScene("Frozen13", [](engine::Scene&, std::string&) { return true; });
         frame();  // loads
         frame();  // starts
     }
