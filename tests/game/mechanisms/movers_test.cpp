@@ -8,6 +8,7 @@
 #include "engine/anim/animator.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+#include "engine/render/line_renderer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,7 @@ TEST_F(Movers, ASpiderHangsStillOnTheWayBackAndShuttlesDoNotTurn) {
     const engine::Vec2 bottom{0.0f, 0.0f};
     auto& spider = mover<Spider>(top, &bottom, &top);
     auto& animator = spider.gameObject().addComponent<engine::Animator>();
+    auto& thread = spider.gameObject().addComponent<engine::LineRenderer>();
     auto& shuttle = mover<Shuttle>(kRight, &kLeft, &kRight);
     shuttle.speed = 4.0f;
     engine.step();
@@ -86,6 +88,10 @@ TEST_F(Movers, ASpiderHangsStillOnTheWayBackAndShuttlesDoNotTurn) {
     // Spiders climb 1 unit per second: 3 seconds down to pos1, where the animation stops.
     EXPECT_NEAR(framesToTurn(spider), 180, 1);
     EXPECT_EQ(spider.transform().localScale().y, -1.0f);
+    // Its thread hangs from high above the upper stop down to it, whichever way up it hangs.
+    ASSERT_EQ(thread.pointCount(), 2);
+    EXPECT_NEAR(thread.points[0].y, 3.0f + Spider::kThreadAbove, 1e-4f);
+    EXPECT_NEAR(thread.points[1].y, spider.transform().position().y, 1e-4f);
     EXPECT_FALSE(animator.enabled());
     EXPECT_EQ(shuttle.transform().localScale(), (engine::Vec3{1.0f, 1.0f, 1.0f}));
     EXPECT_NEAR(framesToTurn(spider), 180, 1);

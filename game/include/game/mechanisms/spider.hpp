@@ -6,6 +6,7 @@
 
 namespace engine {
 class Animator;
+class LineRenderer;
 }
 
 namespace game {
@@ -13,6 +14,9 @@ namespace game {
 class Spider final : public MarkerShuttle {
 public:
     static constexpr float kSpeed = 1.0f;
+    /// How far above its higher stop the thread a spider hangs by begins: far enough to run
+    /// up into the ceiling (drawn behind the ground, it vanishes there) or off the screen.
+    static constexpr float kThreadAbove = 30.0f;
 
     engine::Animator* animator() const;
 
@@ -23,8 +27,12 @@ private:
     void arrivedAtFirst() override;
     void arrivedAtSecond() override;
     void flip();
+    /// Hangs the thread (a line renderer on the spider, when it has one) from high above the
+    /// higher stop down to the spider.
+    void drawThread();
 
     engine::Ref<engine::Animator> m_animator;
+    engine::Ref<engine::LineRenderer> m_thread;
 };
 
 }  // namespace game
