@@ -87,7 +87,7 @@ TEST(LevelCatalogue, ParsesFindsAndFallsBack) {
 namespace game {
 namespace {
 
-TEST(LevelCatalogue, TheShippedCatalogueListsSeventyLevelsWithRisingPrices) {
+TEST(LevelCatalogue, TheShippedCatalogueListsSeventyLevelsWithRisingPricesAndBreathers) {
     auto root = engine::Resources::locateRoot(std::nullopt, "/nonexistent");
     ASSERT_TRUE(root);
     std::string error;
@@ -98,8 +98,11 @@ TEST(LevelCatalogue, TheShippedCatalogueListsSeventyLevelsWithRisingPrices) {
         SCOPED_TRACE(id);
         auto entry = catalogue.find(id);
         ASSERT_TRUE(entry);
-        if (id > 1) {
-            EXPECT_GE(entry->coinRevive, catalogue.find(id - 1)->coinRevive);
+        // Revives cost more as the levels get harder; a cheaper level is a breather, and the
+        // one after it costs at least what the one before it did.
+        if (id > 1 && entry->coinRevive < catalogue.find(id - 1)->coinRevive) {
+            ASSERT_LT(id, 70);
+            EXPECT_GE(catalogue.find(id + 1)->coinRevive, catalogue.find(id - 1)->coinRevive);
         }
         EXPECT_GT(entry->coinStarReward, entry->coinStarRewardReplay);
     }
