@@ -1,5 +1,6 @@
 #include "contact_sheet.hpp"
 
+#include "game/session/camera_zoom.hpp"
 #include "game/session/game_config.hpp"
 #include "game/session/level_names.hpp"
 #include "engine/core/engine.hpp"
@@ -79,8 +80,10 @@ void thumbnailCorner(int index, const ContactSheetLayout& layout, int& x, int& y
 
 namespace {
 
-// A level opens with a fade from black; its picture is taken once the fade is over.
+// A level opens with a fade from black; once it is over the zoom button shows the whole level,
+// and the picture is taken when the camera has eased out to it.
 constexpr int kSettleFrames = 40;
+constexpr int kOverviewFrames = 100;
 
 // The scene name on a dark band along the bottom of the screen, big enough to read at a
 // quarter of the size.
@@ -156,6 +159,13 @@ bool writeContactSheet(engine::Engine& engine, engine::RenderSystem& renderer, e
         for (int frame = 0; frame < kSettleFrames; ++frame) {
             input.beginFrame();
             engine.step();
+        }
+        if (game::CameraZoom* zoom = engine.findObjectOfType<game::CameraZoom>()) {
+            zoom->onButtonCameraSizeClick();
+            for (int frame = 0; frame < kOverviewFrames; ++frame) {
+                input.beginFrame();
+                engine.step();
+            }
         }
         renderer.drawFrame();
         std::optional<engine::Image> frame = renderer.readPixels();

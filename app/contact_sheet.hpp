@@ -1,7 +1,8 @@
 #pragma once
 // The contact sheet: one PNG with a labelled thumbnail of every level map in the build list
-// (the scenes that have a levels/<name>.tmj), each as it opens (once its fade-in is over),
-// scaled down and laid out in rows in build order. For looking over all levels at once.
+// (the scenes that have a levels/<name>.tmj), each seen whole through the level's zoom button
+// once its fade-in is over, scaled down and laid out in rows in build order. For looking over
+// all levels at once.
 #include "engine/render/image.hpp"
 
 #include <filesystem>
