@@ -73,6 +73,42 @@ TEST(ClockTampering, TheDailyBonusPaysOncePerNewlyReachedDay) {
     }
 }
 
+// The panel opens (check) on one reading of the clock and the claim comes later: a clock set
+// back in between must not date the claim before the day it opened for.
+TEST(ClockTampering, TheDailyBonusIsNotClaimedWithTheClockSetBackWhileThePanelIsOpen) {
+    auto store = engine::KeyValueStore::openInMemory();
+    DailyBonus first;
+    first.check(*store, at(0));
+    ASSERT_TRUE(first.claim(*store, at(0)));
+    struct Case {
+        const char* what;
+        int claimedAt;  // hours; the panel opened a day after the first claim
+        bool pays;
+    };
+    const Case cases[] = {
+        {"claimed at once", 24, true},
+        {"the clock set forward meanwhile", 30, true},
+        {"the clock set back to the first day", 2, false},
+        {"the clock set back a week", -7 * 24, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto copy = engine::KeyValueStore::openInMemory();
+        copy->setInt(home_keys::kDayCount, store->getInt(home_keys::kDayCount, 0));
+        copy->setString(home_keys::kLastDay, store->getString(home_keys::kLastDay));
+        DailyBonus panel;
+        panel.check(*copy, at(24));
+        ASSERT_TRUE(panel.canGetBonus);
+        EXPECT_EQ(panel.claim(*copy, at(c.claimedAt)).has_value(), c.pays);
+        EXPECT_EQ(copy->getInt(home_keys::kDayCount, -1), c.pays ? 2 : 1);
+        EXPECT_FALSE(panel.claim(*copy, at(c.claimedAt)));
+        // Back on the day after the first claim, nothing more opens when nothing was paid late.
+        DailyBonus later;
+        later.check(*copy, at(25));
+        EXPECT_EQ(later.claim(*copy, at(25)).has_value(), !c.pays);
+    }
+}
+
 TEST(ClockTampering, TheSignInCalendarPaysOncePerNewlyReachedDay) {
     for (const ClockPath& path : kPaths) {
         SCOPED_TRACE(path.what);
