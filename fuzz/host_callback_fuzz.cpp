@@ -4,7 +4,9 @@
 //
 // Input: callbacks separated by NUL bytes; the first byte of each picks the method (modulo
 // 7: onAdReady, onAdShow, onAdClose, onAdFailed, onAdClick, onAdComplete, an unknown name),
-// the rest is its text.
+// the rest is its text. At most kMaxCallbacks callbacks of an input are sent.
+//
+// Every input starts from a new engine and ad manager on an empty save (see Rig).
 #include "game/services/ads_manager.hpp"
 
 #include "packages/host/callback_json.hpp"
@@ -16,6 +18,7 @@
 #include "engine/store/key_value_store.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -32,7 +35,26 @@ public:
     }
 };
 
+constexpr std::size_t kMaxInput = 16 * 1024;
+constexpr int kMaxCallbacks = 64;
+
 constexpr std::string_view kMethods[] = {"onAdReady", "onAdShow", "onAdClose", "onAdFailed", "onAdClick", "onAdComplete", "onAdVanished"};
+
+// The save store and the host stand-in, made once: opening a store costs more than a whole
+// input. The engine is made per input: one kept across inputs would hold a listener of every
+// ad manager it had, and memory that grows with each input makes libFuzzer look for a leak
+// after each.
+class Rig {
+public:
+    engine::KeyValueStore& emptiedStore() {
+        m_store->deleteAll();
+        return *m_store;
+    }
+
+private:
+    std::unique_ptr<engine::KeyValueStore> m_store = engine::KeyValueStore::openInMemory();
+    SilentHost m_host;
+};
 
 void checkParsers(std::string_view text) {
     std::string error;
@@ -56,10 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)quiet;
-    std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::openInMemory();
-    SilentHost host;
+    if (size > kMaxInput) return 0;
+    static Rig rig;
     engine::Engine engine;
-    engine.setStore(store.get());
+    engine.setStore(&rig.emptiedStore());
     game::registerAdsManager(engine.registry());
     auto& ads = engine.createObject("Ads").addComponent<game::AdsManager>();
     engine.step();
@@ -70,11 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ads.requestNativeInterstitialAd([&closed] { ++closed; });
 
     std::string_view input(reinterpret_cast<const char*>(data), size);
-    while (!input.empty()) {
+    for (int sent = 0; !input.empty() && sent < kMaxCallbacks;) {
         std::size_t end = input.find('\0');
         std::string_view chunk = input.substr(0, end);
         input = end == std::string_view::npos ? std::string_view() : input.substr(end + 1);
         if (chunk.empty()) continue;
+        ++sent;
         std::string_view method = kMethods[static_cast<unsigned char>(chunk.front()) % std::size(kMethods)];
         std::string_view text = chunk.substr(1);
         checkParsers(text);

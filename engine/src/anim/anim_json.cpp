@@ -10,6 +10,9 @@ bool parseDocument(std::string_view fileName, std::string_view text, json& docum
         return true;
     } catch (const json::parse_error& failure) {
         error = std::string(fileName) + ": byte " + std::to_string(failure.byte) + ": not valid JSON";
+    } catch (const json::exception& failure) {
+        // A number too large for a double is refused as out of range, not as a parse error.
+        error = std::string(fileName) + ": not valid JSON (" + failure.what() + ")";
     }
     return false;
 }

@@ -71,6 +71,10 @@ bool SceneFileLoader::buildObjects(std::string_view fileName, std::string_view t
         } catch (const json::parse_error& failure) {
             error = std::string(fileName) + ": byte " + std::to_string(failure.byte) + ": not valid JSON";
             return false;
+        } catch (const json::exception& failure) {
+            // A number too large for a double is refused as out of range, not as a parse error.
+            error = std::string(fileName) + ": not valid JSON (" + failure.what() + ")";
+            return false;
         }
         error = std::string(fileName) + ": not valid JSON";
         return false;

@@ -10,9 +10,30 @@
 namespace game {
 namespace {
 
+// True when every place in `pattern` is a plain "{}" or "{0}": a format spec in a translated
+// text ("{0:999999999}") could ask for a padding of any size.
+bool plainPlaces(std::string_view pattern) {
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '{') continue;
+        if (i + 1 < pattern.size() && pattern[i + 1] == '{') {
+            ++i;
+            continue;
+        }
+        const std::size_t close = pattern.find('}', i);
+        if (close == std::string_view::npos) return true;  // the formatter refuses it
+        if (pattern.substr(i + 1, close - i - 1).find_first_not_of("0123456789") != std::string_view::npos) return false;
+        i = close;
+    }
+    return true;
+}
+
 // `pattern` with `{0}`-style arguments filled in; a pattern that does not fit them is returned
 // as it is.
 std::string fillPattern(const std::string& pattern, std::string_view key, const std::vector<std::string>& arguments) {
+    if (!plainPlaces(pattern)) {
+        engine::log::warn("Localization: the text of '{}' has a place other than {{0}}, {{1}}...; shown as it is", key);
+        return pattern;
+    }
     fmt::dynamic_format_arg_store<fmt::format_context> store;
     for (const std::string& argument : arguments) store.push_back(argument);
     try {

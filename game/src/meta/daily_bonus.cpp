@@ -73,8 +73,20 @@ DailyBonus::Check DailyBonus::check(engine::KeyValueStore& store, engine::DateTi
     return result;
 }
 
+bool DailyBonus::openAt(const engine::KeyValueStore& store, engine::DateTime nowUtc) {
+    if (storedDayCount(store) == 0) return true;
+    return (nowUtc - readSavedDateOrMin(store, keys::kLastDay).date()).totalDays() >= 1.0;
+}
+
 std::optional<DailyBonus::Claim> DailyBonus::claim(engine::KeyValueStore& store, engine::DateTime nowUtc) {
     if (!canGetBonus) return std::nullopt;
+    // The clock may have been set back since check() opened the bonus: a claim dated before
+    // the next day would open the bonus again on a later day that was already paid.
+    if (!openAt(store, nowUtc)) {
+        engine::log::info("Daily bonus: the clock reads before the next day now; nothing paid");
+        canGetBonus = false;
+        return std::nullopt;
+    }
     const int day = dayCount + 1 > kCycleDays ? 1 : std::max(1, dayCount + 1);
     dayCount = day;
     Claim paid{day, goldForDay(day)};

@@ -25,7 +25,9 @@ int SignInCalendar::currentDay(const engine::KeyValueStore& store) {
 SignInCalendar::View SignInCalendar::view(const engine::KeyValueStore& store, engine::DateTime today) {
     const int claimed = currentDay(store);
     View result;
-    result.claimedToday = isOneDay(readSavedDateOrMin(store, home_keys::kDayGetAwardTimesDay), today);
+    // A last claim dated after today means the clock was set back: the day counts as claimed
+    // until the calendar passes that date again, or every step back and forth would pay.
+    result.claimedToday = readSavedDateOrMin(store, home_keys::kDayGetAwardTimesDay).date() >= today.date();
     if (claimed == kDays) {
         // A complete cycle shows all claimed today; the next day a new cycle opens at day 0.
         result.days.fill(result.claimedToday ? DayState::Claimed : DayState::Locked);

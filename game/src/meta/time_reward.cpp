@@ -40,15 +40,20 @@ void TimeReward::onEnable() {
 
 void TimeReward::update() {
     timeCountDown = timeLeft();
+    // Shown as a local time: where the wait ends by the device clock as it reads now.
+    startTime = engine().wallClock().nowLocal() + timeCountDown;
 }
 
 void TimeReward::resetTime() {
+    m_readyAtSeconds = engine().monotonicClock().nowSeconds() + waitLength().totalSeconds();
     startTime = engine().wallClock().nowLocal() + waitLength();
     timeCountDown = timeLeft();
 }
 
 engine::TimeSpan TimeReward::timeLeft() const {
-    return startTime - engine().wallClock().nowLocal();
+    // Real time, not the device clock: the wait is never saved, so the monotonic clock covers
+    // all of it, and setting the clock forward cannot skip it nor setting it back stretch it.
+    return engine::TimeSpan::fromSeconds(m_readyAtSeconds - engine().monotonicClock().nowSeconds());
 }
 
 // --- TimeRewardUI -------------------------------------------------------------------------

@@ -206,7 +206,9 @@ TEST_F(ShippedDaily, TheQuestRowsAndTheTimedRewardWorkFromTheScene) {
     engine::Button* watch = home.button("Watch");
     ASSERT_NE(watch, nullptr);
     EXPECT_FALSE(watch->isInteractable());
+    // Six minutes of real time: both clocks move.
     static_cast<engine::ManualWallClock&>(home.engine.wallClock()).setUtc(morning.addMinutes(6));
+    static_cast<engine::ManualMonotonicClock&>(home.engine.monotonicClock()).advance(6 * 60.0);
     home.frames(2);
     EXPECT_TRUE(watch->isInteractable());
     home.click(*watch);

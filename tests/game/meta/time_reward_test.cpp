@@ -62,9 +62,10 @@ protected:
             ui->animatorBtn = &lit;
             engine.step();
         }
+        // Real time passing: both clocks move.
         void advance(double seconds) {
-            auto& wall = static_cast<engine::ManualWallClock&>(engine.wallClock());
-            wall.setUtc(wall.nowUtc().addSeconds(seconds));
+            static_cast<engine::ManualWallClock&>(engine.wallClock()).advanceSeconds(seconds);
+            static_cast<engine::ManualMonotonicClock&>(engine.monotonicClock()).advance(seconds);
             engine.step();
         }
         std::string label() const { return ui->timeCountDownText->text; }

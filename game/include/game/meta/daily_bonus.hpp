@@ -51,10 +51,14 @@ public:
     /// run, and while nothing has been claimed, "lastDay" is set to now (not flushed).
     Check check(engine::KeyValueStore& store, engine::DateTime nowUtc);
 
-    /// Pays the next day of the cycle when the bonus is open: "DAYCOUNT", "Gold" and "lastDay"
-    /// are written, then the store is flushed once. Nothing (nullopt) when it is not open.
+    /// Pays the next day of the cycle when the bonus is open, by check() and still at `nowUtc`
+    /// (the clock may have been set back since): "DAYCOUNT", "Gold" and "lastDay" are written,
+    /// then the store is flushed once. Nothing (nullopt) when it is not open.
     std::optional<Claim> claim(engine::KeyValueStore& store, engine::DateTime nowUtc);
 
+    /// True when the saved state lets a claim be made at `nowUtc`: nothing claimed in the
+    /// cycle yet, or a whole day since the midnight that began the last claim's day.
+    static bool openAt(const engine::KeyValueStore& store, engine::DateTime nowUtc);
     /// The UTC midnight after the day of "lastDay": when the next claim opens.
     static engine::DateTime nextDayOf(const engine::KeyValueStore& store);
     /// Time from `nowUtc` to `opensAt`, clamped to 00:00:00 ... 23:59:59 (a clock set back

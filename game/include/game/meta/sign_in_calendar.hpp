@@ -7,7 +7,8 @@
 // Only the open day pays: the day the calendar shows open, and only while nothing has been
 // claimed on `today`'s date. So a repeated press, a second video completion or a plain claim
 // after a doubled one (or the other way round) pays nothing, and a claim never moves the
-// cycle backwards within a cycle.
+// cycle backwards within a cycle. A last claim dated after `today` (the clock set back since)
+// counts as today's: nothing opens again until the calendar has passed that date.
 #include "engine/core/date_time.hpp"
 
 #include <array>
@@ -36,6 +37,7 @@ public:
         std::array<DayState, kDays> days{};
         /// The day a claim pays for now; nullopt when today is claimed.
         std::optional<int> openDay;
+        /// The last claim falls on today's date or later.
         bool claimedToday = false;
     };
 

@@ -3,7 +3,8 @@
 // video pays GameConfig::kGoldAdReward gold. Four components:
 //  - TimeReward (a scene singleton) keeps when the reward becomes available and the time left;
 //    the wait starts whenever it is enabled (every load of the home scene) and on resetTime().
-//    It is not saved: a game closed and opened again starts a fresh wait.
+//    It is not saved: a game closed and opened again starts a fresh wait. The wait runs on the
+//    engine's monotonic clock, so moving the device clock neither shortens nor lengthens it.
 //  - TimeRewardUI shows the countdown "04:59" or, once it has run out, "+25 Gold" with its
 //    button usable and the home button lit. Its button asks for a rewarded video; the gold goes
 //    only to a live screen whose wait has run out, once, and the wait starts again.
@@ -30,9 +31,9 @@ class DailyPanel;
 
 class TimeReward : public SceneSingleton<TimeReward> {
 public:
-    /// When the reward becomes available (local time).
+    /// When the reward becomes available (local time by the device clock as it reads now).
     engine::DateTime startTime;
-    /// startTime - now, refreshed every frame; negative once the moment has passed.
+    /// The real time left, refreshed every frame; negative once the moment has passed.
     engine::TimeSpan timeCountDown;
 
     void onEnable() override;
@@ -43,6 +44,9 @@ public:
     /// The countdown as of the clock now (not just as of the last frame).
     engine::TimeSpan timeLeft() const;
     bool ready() const { return timeLeft() <= engine::TimeSpan{}; }
+
+private:
+    double m_readyAtSeconds = 0.0;  // on the engine's monotonic clock
 };
 
 class TimeRewardUI : public engine::Component {
