@@ -18,6 +18,7 @@
 #include "engine/store/key_value_store.hpp"
 
 #include <algorithm>
+#include <tuple>
 
 namespace game {
 namespace {
@@ -99,6 +100,11 @@ bool isOneDay(engine::DateTime a, engine::DateTime b) {
     return a.year() == b.year() && a.month() == b.month() && a.day() == b.day();
 }
 
+// Whether the calendar day of `a` comes before that of `b`.
+bool isEarlierDay(engine::DateTime a, engine::DateTime b) {
+    return std::tuple(a.year(), a.month(), a.day()) < std::tuple(b.year(), b.month(), b.day());
+}
+
 // A grant on the live instance of `Owner`; none when no such instance lives.
 template <typename Owner>
 SDKManager::Grant liveGrant(std::string_view owner, void (Owner::*operation)()) {
@@ -176,9 +182,15 @@ void SDKManager::restoreCounters() {
         // A day text that does not parse reads as the smallest date (logged), so it resets.
         counter.day = readSavedDateOrMin(store, counter.dayKey);
         counter.count = store.getInt(counter.countKey, 0);
-        if (!isOneDay(counter.day, m_today)) {
+        if (isEarlierDay(counter.day, m_today)) {
             counter.count = 0;
             store.setInt(counter.countKey, 0);
+        } else if (!isOneDay(counter.day, m_today)) {
+            // Dated after today: the clock was set back. The count stands until that day has
+            // passed, so moving the clock back and forth never opens the day's chances again.
+            const int used = std::clamp(counter.count, 0, counter.limit);
+            engine::log::warn("SDKManager: {} is dated after today; its {} used stand until then", counter.dayKey, used);
+            counter.count = used;
         } else if (counter.count < 0 || counter.count > counter.limit) {
             const int used = std::clamp(counter.count, 0, counter.limit);
             engine::log::warn("SDKManager: {} holds {}; counted as {}", counter.countKey, counter.count, used);
@@ -348,10 +360,12 @@ bool SDKManager::count(DailyCounter& counter) {
         return false;
     }
     counter.count = used + 1;
-    counter.day = m_today;
+    // A use under a clock set back keeps the later day, so the count is not reset by
+    // setting the clock forward again.
+    if (isEarlierDay(counter.day, m_today)) counter.day = m_today;
     engine::KeyValueStore& store = engine().store();
     store.setInt(counter.countKey, counter.count);
-    writeSavedDate(store, counter.dayKey, m_today);
+    writeSavedDate(store, counter.dayKey, counter.day);
     // A free chance used is used, even if the game stops right after.
     store.flush();
     return true;

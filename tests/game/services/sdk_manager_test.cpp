@@ -341,6 +341,28 @@ TEST(SDKManager, DailyLimitsRefuseWithTheToastAndResetOnANewDay) {
     }
 }
 
+// Setting the clock back a day and forward again never opens a day's free chances twice: a
+// count dated after today stands, and a use under the clock set back keeps the later day.
+TEST(SDKManager, ClockSetBackAndForwardNeverRenewsTheDailyLimits) {
+    GrantSpy spy;
+    auto store = std::shared_ptr<engine::KeyValueStore>(engine::KeyValueStore::openInMemory());
+    const engine::DateTime sunday = kMonday.addMinutes(-24 * 60);
+    struct Step { engine::DateTime now; int reports; std::size_t grantedAfter; };
+    const Step steps[] = {
+        {kMonday, 1, 1},                       // one of the two free skips
+        {sunday, 2, 2},                        // the clock set back: only the second one
+        {kMonday, 2, 2},                       // forward again: nothing new that day
+        {sunday, 1, 2},
+        {kMonday.addMinutes(24 * 60), 3, 4},   // the real next day: two again
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.now.toInvariantText());
+        Rig rig("OPPO", store, step.now);
+        for (int i = 0; i < step.reports; ++i) rig.report("2", "10847");
+        EXPECT_EQ(spy.granted.size(), step.grantedAfter);
+    }
+}
+
 TEST(SDKManager, DamagedSavedCountersNeverGrantWithoutBound) {
     struct Case {
         const char* name;
