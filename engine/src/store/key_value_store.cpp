@@ -237,7 +237,12 @@ DbOutcome openDatabase(const fs::path& path, bool inMemory = false) {
     if (mode != "wal" && !inMemory) {
         log::warn("Store: {}: write-ahead journal not available here, using '{}'", path.string(), mode);
     }
-    rc = execute(db, "PRAGMA synchronous=FULL");
+    // In the write-ahead journal a commit is whole once written, even if the process is killed
+    // straight after; syncing it to the disk as well would put a disk wait on the frame that
+    // flushes. The sync happens at checkpoints instead (scene changes and exit), so a power
+    // cut can only take back flushes since the last one and never damages the file. Other
+    // journals sync every commit.
+    rc = execute(db, mode == "wal" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
     if (rc == SQLITE_OK) rc = execute(db, "PRAGMA wal_autocheckpoint=0");
     if (rc != SQLITE_OK) return fail(failure(db, rc, "configuring"));
     if (create) {
