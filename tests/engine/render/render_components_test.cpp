@@ -85,23 +85,26 @@ TEST(RenderComponents, LinePointEditsAreBoundsChecked) {
     EXPECT_EQ(line.points, (std::vector<Vec3>{{0, 0, 0}, {3, 4, 0}}));
 }
 
-// A far layer fixed to the camera: its image shows `speed` of the camera's movement, from any
-// position (also left of the origin, and after a zoom that scales the layer).
-TEST(RenderComponents, ParallaxFollowsItsObjectsPosition) {
+// A far layer fixed to the camera: its two copies shift by `speed` of the camera's movement,
+// wrapping round, from any position (also left of the origin, and after a zoom that scales
+// the layer).
+TEST(RenderComponents, ParallaxShiftsTwoCopiesByAShareOfTheMovement) {
     Engine engine;
     GameObject& camera = engine.createObject("camera");
-    GameObject& far = engine.createObject("far");
-    far.transform().setParent(&camera.transform());
-    auto& sprite = far.addComponent<SpriteRenderer>();
-    sprite.size = {20, 5};
-    far.addComponent<ParallaxScroller>().speed = 0.5f;
-    struct Case { float cameraX; float scale; float offset; };
-    for (Case c : {Case{0, 1, 0}, Case{10, 1, 0.25f}, Case{-10, 1, 0.75f}, Case{100, 1, 0.5f}, Case{20, 2, 0.25f}}) {
+    GameObject& far = engine.createObject("far", &camera);
+    GameObject& first = engine.createObject("first", &far);
+    GameObject& second = engine.createObject("second", &far);
+    auto& scroller = far.addComponent<ParallaxScroller>();
+    scroller.speed = 0.5f;
+    scroller.width = 20.0f;
+    struct Case { float cameraX; float scale; float firstX; };
+    for (Case c : {Case{0, 1, 0}, Case{10, 1, -5}, Case{-10, 1, -15}, Case{100, 1, -10}, Case{20, 2, -5}}) {
         SCOPED_TRACE(c.cameraX);
         camera.transform().setPosition({c.cameraX, 3, 0});
         camera.transform().setLocalScale({c.scale, c.scale, 1});
         engine.runFrames(1);
-        EXPECT_NEAR(sprite.textureOffset.x, c.offset, 1e-4f);
+        EXPECT_NEAR(first.transform().localPosition().x, c.firstX, 1e-3f);
+        EXPECT_NEAR(second.transform().localPosition().x, c.firstX + 20.0f, 1e-3f);
     }
 }
 
