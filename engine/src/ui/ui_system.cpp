@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -40,6 +41,59 @@ template <typename Handler>
 Handler* as(const Ref<Component>& ref) {
     Component* component = ref.get();
     return component ? dynamic_cast<Handler*>(component) : nullptr;
+}
+
+// The component fields a layout reads, by the kind of component.
+enum WatchKind : int { kWatchLayout, kWatchGroup, kWatchGraphic, kWatchCanvas };
+using FieldBits = std::array<std::uint32_t, 10>;
+
+template <typename T>
+void putBits(std::uint32_t*& out, const T& value) {
+    static_assert(sizeof(T) % sizeof(std::uint32_t) == 0);
+    std::memcpy(out, &value, sizeof(T));
+    out += sizeof(T) / sizeof(std::uint32_t);
+}
+
+// Bit for bit: a NaN written again counts as unchanged, -0 against 0 as changed.
+FieldBits fieldBits(const Component& component, int kind) {
+    FieldBits bits{};
+    std::uint32_t* out = bits.data();
+    switch (kind) {
+    case kWatchLayout: {
+        const auto& layout = static_cast<const RectTransform&>(component);
+        putBits(out, layout.anchorMin);
+        putBits(out, layout.anchorMax);
+        putBits(out, layout.pivot);
+        putBits(out, layout.anchoredPosition);
+        putBits(out, layout.sizeDelta);
+        break;
+    }
+    case kWatchGroup: {
+        const auto& group = static_cast<const FadingGroup&>(component);
+        putBits(out, group.alpha);
+        *out++ = group.blocksRaycasts ? 1u : 0u;
+        break;
+    }
+    case kWatchGraphic: {
+        const auto& graphic = static_cast<const Graphic&>(component);
+        *out++ = graphic.raycastTarget ? 1u : 0u;
+        *out++ = graphic.shownByWidget() ? 1u : 0u;
+        break;
+    }
+    case kWatchCanvas: {
+        const auto& canvas = static_cast<const Canvas&>(component);
+        putBits(out, canvas.sortingOrder);
+        putBits(out, canvas.referenceResolution);
+        putBits(out, canvas.matchWidthOrHeight);
+        break;
+    }
+    default: break;
+    }
+    return bits;
+}
+
+bool sameBits(Vec2 a, Vec2 b) {
+    return std::memcmp(&a, &b, sizeof(Vec2)) == 0;
 }
 
 bool hasCanvasAbove(const GameObject& object) {
@@ -77,6 +131,12 @@ struct UiSystem::WalkFrame {
     bool blocks = true;
     bool clipped = false;
     Rect clip;
+};
+
+struct UiSystem::Watched {
+    const Component* component = nullptr;
+    int kind = kWatchLayout;
+    FieldBits bits{};
 };
 
 struct UiSystem::Walk {
@@ -118,12 +178,14 @@ void UiSystem::enrol(Canvas& canvas) {
     if (canvas.m_system == this) return;
     canvas.m_system = this;
     canvas.m_serial = m_nextCanvasSerial++;
+    m_layoutValid = false;
     m_canvases.push_back(&canvas);
 }
 
 void UiSystem::withdraw(Canvas& canvas) {
     std::erase(m_canvases, &canvas);
     canvas.m_system = nullptr;
+    m_layoutValid = false;
 }
 
 void UiSystem::enrol(Selectable& selectable) {
@@ -186,7 +248,15 @@ void UiSystem::refreshWidgets() {
     for (std::size_t i = 0; i < m_selectables.size(); ++i) m_selectables[i]->refreshVisuals();
 }
 
+void UiSystem::watch(const Component& component, int kind) {
+    m_watched.push_back({&component, kind, fieldBits(component, kind)});
+}
+
 void UiSystem::visit(Walk& state, GameObject& object, const WalkFrame& parent, const Canvas* root) {
+    // The layout walk watches every object it looks at, also the ones it stops at: a change
+    // to any of them (or its components) calls for a new walk.
+    const bool laying = state.draw == nullptr;
+    if (laying) object.transform().watch();
     if (!object.activeInHierarchy()) return;
     WalkFrame frame = parent;
     const Canvas* canvas = root;
@@ -199,6 +269,10 @@ void UiSystem::visit(Walk& state, GameObject& object, const WalkFrame& parent, c
         }
     }
     frame.placement = canvas && canvas->enabled() ? canvas->rootPlacement() : placeChild(object, parent.placement);
+    if (laying) {
+        if (canvas && canvas != root) watch(*canvas, kWatchCanvas);
+        if (const Component* layout = object.componentWithRole(Component::kRoleRectTransform)) watch(*layout, kWatchLayout);
+    }
 
     const RectMask* mask = nullptr;
     const bool grouped = object.mayHaveRole(Component::kRoleFadingGroup | Component::kRoleRectMask);
@@ -207,6 +281,7 @@ void UiSystem::visit(Walk& state, GameObject& object, const WalkFrame& parent, c
         if (!item->enabled()) continue;
         if (item->hasRole(Component::kRoleFadingGroup)) {
             const auto* group = static_cast<const FadingGroup*>(item);
+            if (laying) watch(*group, kWatchGroup);
             frame.alpha *= std::isfinite(group->alpha) ? std::clamp(group->alpha, 0.0f, 1.0f) : 1.0f;
             frame.blocks = frame.blocks && group->blocksRaycasts;
         } else if (item->hasRole(Component::kRoleRectMask)) {
@@ -231,6 +306,7 @@ void UiSystem::visit(Walk& state, GameObject& object, const WalkFrame& parent, c
         Component* item = object.components()[i].get();
         if (!item->hasRole(Component::kRoleGraphic)) continue;
         auto* graphic = static_cast<Graphic*>(item);
+        if (laying) watch(*graphic, kWatchGraphic);
         if (!graphic->enabled() || !graphic->shownByWidget()) continue;
         if (state.draw) {
             graphic->draw(*state.draw, frame.placement, frame.alpha);
@@ -249,16 +325,45 @@ void UiSystem::visit(Walk& state, GameObject& object, const WalkFrame& parent, c
     }
 }
 
+bool UiSystem::layoutInputsChanged() {
+    if (!m_layoutValid || Transform::watchStamp() != m_layoutStamp) return true;
+    if (!sameBits(uiScreenSize(*m_engine), m_layoutScreen)) return true;
+    // Root-ness also follows what is above a canvas (activation, a canvas higher up).
+    std::size_t roots = 0;
+    for (const Canvas* canvas : m_canvases) {
+        if (!isRootCanvas(*canvas)) continue;
+        if (roots >= m_layoutRoots.size() || m_layoutRoots[roots] != canvas) return true;
+        ++roots;
+    }
+    if (roots != m_layoutRoots.size()) return true;
+    // No watched object changed, so every component watched is still alive.
+    for (const Watched& watched : m_watched) {
+        if (fieldBits(*watched.component, watched.kind) != watched.bits) return true;
+    }
+    return false;
+}
+
 void UiSystem::layout() {
     refreshWidgets();
     sortCanvases();
+    if (!layoutInputsChanged()) return;
+    ++m_layoutWalks;
     m_hits.clear();
+    m_watched.clear();
+    m_layoutRoots.clear();
     Walk state;
     for (std::size_t i = 0; i < m_canvases.size(); ++i) {
         Canvas* canvas = m_canvases[i];
         if (!isRootCanvas(*canvas)) continue;
+        m_layoutRoots.push_back(canvas);
+        watch(*canvas, kWatchCanvas);
+        // What lies above a canvas holds hover handlers too.
+        for (GameObject* up = canvas->gameObject().parent(); up; up = up->parent()) up->transform().watch();
         visit(state, canvas->gameObject(), WalkFrame{}, canvas);
     }
+    m_layoutScreen = uiScreenSize(*m_engine);
+    m_layoutStamp = Transform::watchStamp();
+    m_layoutValid = true;
 }
 
 void UiSystem::draw(Painter& painter) {
@@ -349,7 +454,13 @@ void UiSystem::processPointers() {
     const bool pressed = input.mouseButtonDown(MouseButton::Left);
     const bool held = input.mouseButton(MouseButton::Left);
     const bool released = input.mouseButtonUp(MouseButton::Left);
-    hover(mouse, hitObject(position));
+    // The same hit list and the same mouse position hover the same handlers: nothing to send.
+    if (!m_hoverValid || m_hoverWalk != m_layoutWalks || !sameBits(position, m_hoverPosition)) {
+        hover(mouse, hitObject(position));
+        m_hoverValid = true;
+        m_hoverWalk = m_layoutWalks;
+        m_hoverPosition = position;
+    }
     if (pressed && !mouse.down) pointerDown(mouse);
     if (mouse.down && (mouse.delta.x != 0.0f || mouse.delta.y != 0.0f)) pointerMove(mouse);
     if (mouse.down && (released || !held)) pointerUp(mouse);
