@@ -47,49 +47,63 @@ Handler* as(const Ref<Component>& ref) {
 enum WatchKind : int { kWatchLayout, kWatchGroup, kWatchGraphic, kWatchCanvas };
 using FieldBits = std::array<std::uint32_t, 10>;
 
-template <typename T>
-void putBits(std::uint32_t*& out, const T& value) {
-    static_assert(sizeof(T) % sizeof(std::uint32_t) == 0);
-    std::memcpy(out, &value, sizeof(T));
-    out += sizeof(T) / sizeof(std::uint32_t);
-}
+// Copies (kWrite) or compares (kCompare) the fields of `component` that the layout reads,
+// bit for bit: a NaN written again counts as unchanged, -0 against 0 as changed.
+enum class FieldPass { kWrite, kCompare };
 
-// Bit for bit: a NaN written again counts as unchanged, -0 against 0 as changed.
-FieldBits fieldBits(const Component& component, int kind) {
-    FieldBits bits{};
-    std::uint32_t* out = bits.data();
+template <FieldPass kPass>
+struct FieldCursor {
+    std::uint32_t* at;
+    bool same = true;
+
+    template <typename T>
+    void operator()(const T& value) {
+        static_assert(sizeof(T) % sizeof(std::uint32_t) == 0);
+        if constexpr (kPass == FieldPass::kWrite) {
+            std::memcpy(at, &value, sizeof(T));
+        } else {
+            same = same && std::memcmp(at, &value, sizeof(T)) == 0;
+        }
+        at += sizeof(T) / sizeof(std::uint32_t);
+    }
+    void flag(bool value) { (*this)(static_cast<std::uint32_t>(value ? 1u : 0u)); }
+};
+
+template <FieldPass kPass>
+bool passFields(const Component& component, int kind, FieldBits& bits) {
+    FieldCursor<kPass> field{bits.data()};
     switch (kind) {
     case kWatchLayout: {
         const auto& layout = static_cast<const RectTransform&>(component);
-        putBits(out, layout.anchorMin);
-        putBits(out, layout.anchorMax);
-        putBits(out, layout.pivot);
-        putBits(out, layout.anchoredPosition);
-        putBits(out, layout.sizeDelta);
+        field(layout.anchorMin);
+        field(layout.anchorMax);
+        field(layout.pivot);
+        field(layout.anchoredPosition);
+        field(layout.sizeDelta);
         break;
     }
     case kWatchGroup: {
         const auto& group = static_cast<const FadingGroup&>(component);
-        putBits(out, group.alpha);
-        *out++ = group.blocksRaycasts ? 1u : 0u;
+        field(group.alpha);
+        field.flag(group.blocksRaycasts);
         break;
     }
     case kWatchGraphic: {
         const auto& graphic = static_cast<const Graphic&>(component);
-        *out++ = graphic.raycastTarget ? 1u : 0u;
-        *out++ = graphic.shownByWidget() ? 1u : 0u;
+        field.flag(graphic.raycastTarget);
+        field.flag(graphic.shownByWidget());
         break;
     }
     case kWatchCanvas: {
         const auto& canvas = static_cast<const Canvas&>(component);
-        putBits(out, canvas.sortingOrder);
-        putBits(out, canvas.referenceResolution);
-        putBits(out, canvas.matchWidthOrHeight);
+        field(canvas.sortingOrder);
+        field(canvas.referenceResolution);
+        field(canvas.matchWidthOrHeight);
         break;
     }
     default: break;
     }
-    return bits;
+    return field.same;
 }
 
 bool sameBits(Vec2 a, Vec2 b) {
@@ -249,7 +263,8 @@ void UiSystem::refreshWidgets() {
 }
 
 void UiSystem::watch(const Component& component, int kind) {
-    m_watched.push_back({&component, kind, fieldBits(component, kind)});
+    Watched& watched = m_watched.emplace_back(Watched{&component, kind, {}});
+    passFields<FieldPass::kWrite>(component, kind, watched.bits);
 }
 
 void UiSystem::visit(Walk& state, GameObject& object, const WalkFrame& parent, const Canvas* root) {
@@ -336,9 +351,17 @@ bool UiSystem::layoutInputsChanged() {
         ++roots;
     }
     if (roots != m_layoutRoots.size()) return true;
-    // No watched object changed, so every component watched is still alive.
-    for (const Watched& watched : m_watched) {
-        if (fieldBits(*watched.component, watched.kind) != watched.bits) return true;
+    // No watched object changed, so every component watched is still alive. They lie all
+    // over the heap: asking for the lines of one a few places ahead overlaps the loads.
+    constexpr std::size_t kAhead = 6;
+    for (std::size_t i = 0; i < m_watched.size(); ++i) {
+        if (i + kAhead < m_watched.size()) {
+            const auto* ahead = reinterpret_cast<const char*>(m_watched[i + kAhead].component);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
+        Watched& watched = m_watched[i];
+        if (!passFields<FieldPass::kCompare>(*watched.component, watched.kind, watched.bits)) return true;
     }
     return false;
 }
