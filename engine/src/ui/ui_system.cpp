@@ -434,9 +434,11 @@ Graphic* UiSystem::raycast(Vec2 screen) const {
 void UiSystem::afterUpdate(Engine&) {
     attachOverlay();
     layout();
+    m_widgetInput = false;
     processPointers();
     if (m_settings.keyboardNavigation) processNavigation();
-    refreshWidgets();
+    // layout() has just refreshed them; only pointer or key handling can have changed a state.
+    if (m_widgetInput) refreshWidgets();
 }
 
 void UiSystem::render(Engine&) {
@@ -479,16 +481,19 @@ void UiSystem::processPointers() {
     const bool released = input.mouseButtonUp(MouseButton::Left);
     // The same hit list and the same mouse position hover the same handlers: nothing to send.
     if (!m_hoverValid || m_hoverWalk != m_layoutWalks || !sameBits(position, m_hoverPosition)) {
+        m_widgetInput = true;
         hover(mouse, hitObject(position));
         m_hoverValid = true;
         m_hoverWalk = m_layoutWalks;
         m_hoverPosition = position;
     }
+    if (pressed || mouse.down || !input.touches().empty() || m_pointers.size() > 1) m_widgetInput = true;
     if (pressed && !mouse.down) pointerDown(mouse);
     if (mouse.down && (mouse.delta.x != 0.0f || mouse.delta.y != 0.0f)) pointerMove(mouse);
     if (mouse.down && (released || !held)) pointerUp(mouse);
 
     if (Vec2 wheel = input.mouseWheel(); wheel.x != 0.0f || wheel.y != 0.0f) {
+        m_widgetInput = true;
         if (Component* target = findHandler<ScrollHandler>(hitObject(position))) {
             PointerEvent event = eventFor(mouse);
             event.scrollDelta = wheel;
@@ -682,11 +687,14 @@ void UiSystem::processNavigation() {
     if (input.keyDown(Key::DownArrow) || input.gamepadButtonDown(GamepadButton::DPadDown)) direction = {0.0f, -1.0f};
     const bool submit = input.keyDown(Key::Enter) || input.keyDown(Key::KeypadEnter) || input.keyDown(Key::Space) ||
                         input.gamepadButtonDown(GamepadButton::South);
+    const bool moving = direction.x != 0.0f || direction.y != 0.0f;
+    if (!moving && !submit) return;
+    m_widgetInput = true;
 
     Selectable* current = m_selected.get();
     Vec2 ignored;
     if (current && !navigable(*current, ignored)) current = nullptr;
-    if (direction.x != 0.0f || direction.y != 0.0f) {
+    if (moving) {
         if (!current) {
             current = findInDirection(nullptr, direction);
             m_selected = current;

@@ -156,6 +156,7 @@ private:
     bool m_hoverValid = false;
     std::uint64_t m_hoverWalk = 0;
     Vec2 m_hoverPosition;
+    bool m_widgetInput = false;  // this frame's pointers or keys reached the widgets
     std::vector<Pointer> m_pointers;
     std::vector<Ref<Component>> m_hovered;   // hover handlers the mouse is over
     std::vector<Ref<Component>> m_hoverScratch;
