@@ -64,19 +64,18 @@ bool sameBits(Vec3 a, Vec3 b) {
 }  // namespace
 
 void Transform::setLocalPosition(Vec3 position) {
-    if (m_watched && !sameBits(position, m_localPosition)) ++s_watchStamp;
+    if (m_watchPlacement && !sameBits(position, m_localPosition)) ++s_watchStamp;
     m_localPosition = position;
     markDirty();
 }
 
 void Transform::setLocalRotation(float degrees) {
-    if (m_watched && std::memcmp(&degrees, &m_localRotation, sizeof(float)) != 0) ++s_watchStamp;
     m_localRotation = degrees;
     markDirty();
 }
 
 void Transform::setLocalScale(Vec3 scale) {
-    if (m_watched && !sameBits(scale, m_localScale)) ++s_watchStamp;
+    if (m_watchPlacement && !sameBits(scale, m_localScale)) ++s_watchStamp;
     m_localScale = scale;
     markDirty();
 }

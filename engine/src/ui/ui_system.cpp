@@ -267,12 +267,19 @@ void UiSystem::watch(const Component& component, int kind) {
     passFields<FieldPass::kWrite>(component, kind, watched.bits);
 }
 
-void UiSystem::visit(Walk& state, GameObject& object, const WalkFrame& parent, const Canvas* root) {
+// Returns whether the object's placement can change what pointers hit: a graphic that can
+// catch pointers lies in its subtree, or the walk stopped here without looking below.
+bool UiSystem::visit(Walk& state, GameObject& object, const WalkFrame& parent, const Canvas* root) {
     // The layout walk watches every object it looks at, also the ones it stops at: a change
-    // to any of them (or its components) calls for a new walk.
+    // to any of them (or its components) calls for a new walk. Moving or scaling one only
+    // does when it matters to the hit list.
     const bool laying = state.draw == nullptr;
-    if (laying) object.transform().watch();
-    if (!object.activeInHierarchy()) return;
+    Transform& transform = object.transform();
+    auto stop = [&] {
+        if (laying) transform.watch(true);
+        return true;
+    };
+    if (!object.activeInHierarchy()) return stop();
     WalkFrame frame = parent;
     const Canvas* canvas = root;
     if (canvas == nullptr && object.mayHaveRole(Component::kRoleCanvas)) {
@@ -304,24 +311,26 @@ void UiSystem::visit(Walk& state, GameObject& object, const WalkFrame& parent, c
         }
     }
     // A hidden subtree is neither drawn nor hit.
-    if (frame.alpha <= 0.0f) return;
+    if (frame.alpha <= 0.0f) return stop();
     if (mask) {
         Rect own = frame.placement.screenRect();
         frame.clip = frame.clipped ? intersectRects(frame.clip, own) : own;
         frame.clipped = true;
     }
-    if (frame.clipped && (frame.clip.width <= 0.0f || frame.clip.height <= 0.0f)) return;
+    if (frame.clipped && (frame.clip.width <= 0.0f || frame.clip.height <= 0.0f)) return stop();
 
     if (state.draw && mask) state.draw->painter->setClip(frame.clip);
     // A nested canvas draws its texts at its own scale.
     const float outerScale = state.draw ? state.draw->canvasScale : 1.0f;
     if (state.draw && canvas && canvas->enabled()) state.draw->canvasScale = frame.placement.scale.x;
     const bool drawable = object.mayHaveRole(Component::kRoleGraphic);
+    bool hittable = false;
     for (std::size_t i = 0; drawable && i < object.components().size(); ++i) {
         Component* item = object.components()[i].get();
         if (!item->hasRole(Component::kRoleGraphic)) continue;
         auto* graphic = static_cast<Graphic*>(item);
         if (laying) watch(*graphic, kWatchGraphic);
+        hittable = hittable || graphic->raycastTarget;
         if (!graphic->enabled() || !graphic->shownByWidget()) continue;
         if (state.draw) {
             graphic->draw(*state.draw, frame.placement, frame.alpha);
@@ -329,7 +338,10 @@ void UiSystem::visit(Walk& state, GameObject& object, const WalkFrame& parent, c
             m_hits.push_back({graphic, frame.placement.screenRect(), frame.clip, frame.clipped});
         }
     }
-    for (Transform* child : object.transform().children()) visit(state, child->gameObject(), frame, nullptr);
+    for (Transform* child : transform.children()) {
+        hittable = visit(state, child->gameObject(), frame, nullptr) || hittable;
+    }
+    if (laying) transform.watch(hittable);
     if (state.draw) state.draw->canvasScale = outerScale;
     if (state.draw && mask) {
         if (parent.clipped) {
@@ -338,6 +350,7 @@ void UiSystem::visit(Walk& state, GameObject& object, const WalkFrame& parent, c
             state.draw->painter->clearClip();
         }
     }
+    return hittable;
 }
 
 bool UiSystem::layoutInputsChanged() {
@@ -381,7 +394,7 @@ void UiSystem::layout() {
         m_layoutRoots.push_back(canvas);
         watch(*canvas, kWatchCanvas);
         // What lies above a canvas holds hover handlers too.
-        for (GameObject* up = canvas->gameObject().parent(); up; up = up->parent()) up->transform().watch();
+        for (GameObject* up = canvas->gameObject().parent(); up; up = up->parent()) up->transform().watch(false);
         visit(state, canvas->gameObject(), WalkFrame{}, canvas);
     }
     m_layoutScreen = uiScreenSize(*m_engine);

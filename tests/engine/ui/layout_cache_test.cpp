@@ -58,12 +58,17 @@ public:
 TEST_F(LayoutCache, QuietFramesKeepTheLastLayout) {
     ASSERT_EQ(hitAt(kProbe), "Target");
     ASSERT_EQ(hover->enters, 1);
-    // A world object moving every frame is not part of any canvas.
+    // A world object moving every frame is not part of any canvas; a label that catches no
+    // pointers moves nothing pointers hit, and rotation is no part of the layout.
     GameObject& runner = engine.createObject("Runner");
+    UiImage& label = image("Label", {600, 600, 100, 50});
+    label.raycastTarget = false;
     frame();
     const std::uint64_t walks = ui.layoutWalks();
     for (int i = 0; i < 5; ++i) {
         runner.transform().setLocalPosition({static_cast<float>(i), 0.0f, 0.0f});
+        label.transform().setLocalPosition({static_cast<float>(i), 0.0f, 0.0f});
+        target->transform().setLocalRotation(static_cast<float>(i));
         // Writing the same values again is no change either.
         target->gameObject().getComponent<RectTransform>()->anchoredPosition = {100.0f, 100.0f};
         target->transform().setLocalScale({1.0f, 1.0f, 1.0f});
@@ -122,6 +127,25 @@ const Change kChanges[] = {
          plain.addComponent<UiImage>();
      },
      "Plain", 1},
+    {"label moved, then made to catch pointers",
+     [](LayoutCache& t) {
+         UiImage& label = t.image("Label", {600, 600, 100, 100});
+         label.raycastTarget = false;
+         t.frame();
+         label.transform().setLocalPosition({-500, -500, 0});
+         t.frame();
+         label.raycastTarget = true;
+     },
+     "Label", 1},
+    {"plain panel moved, then given a child",
+     [](LayoutCache& t) {
+         GameObject& plain = t.element("Plain", {600, 600, 100, 100});
+         t.frame();
+         plain.transform().setLocalPosition({-500, -500, 0});
+         t.frame();
+         t.image("Child", {0, 0, 100, 100}, &plain);
+     },
+     "Child", 1},
     {"floor brought to the top", [](LayoutCache& t) { t.floor->transform().setAsLastSibling(); }, "Floor", 1},
     {"mask added",
      [](LayoutCache& t) {

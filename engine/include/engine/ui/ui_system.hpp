@@ -117,7 +117,7 @@ private:
     void attachOverlay();
     void sortCanvases();
     void refreshWidgets();
-    void visit(Walk& state, GameObject& object, const WalkFrame& parent, const Canvas* root);
+    bool visit(Walk& state, GameObject& object, const WalkFrame& parent, const Canvas* root);
     bool isRootCanvas(const Canvas& canvas) const;
     void watch(const Component& component, int kind);
     bool layoutInputsChanged();
