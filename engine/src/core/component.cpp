@@ -19,6 +19,7 @@ Engine& Component::engine() const {
 
 void Component::setEnabled(bool enabled) {
     if (m_enabled == enabled) return;
+    if (m_owner && m_owner->transform().watched()) Transform::touchWatched();
     m_enabled = enabled;
     if (m_owner) engine().syncEnabled(*this);
 }

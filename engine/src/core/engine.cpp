@@ -468,10 +468,16 @@ void Engine::destroy(Object* object, float delay) {
         return;
     }
     object->m_destroyRequested = true;
+    // Watching caches check destroy requests (a graphic going away stops catching pointers).
+    if (auto* component = dynamic_cast<Component*>(object); component && component->m_owner &&
+                                                            component->m_owner->transform().watched()) {
+        Transform::touchWatched();
+    }
     if (auto* gameObject = dynamic_cast<GameObject*>(object)) {
         std::vector<GameObject*> subtree;
         collectSubtree(*gameObject, subtree);
         for (GameObject* node : subtree) {
+            if (node->m_transform.watched()) Transform::touchWatched();
             node->m_destroyRequested = true;
             for (auto& component : node->m_components) component->m_destroyRequested = true;
         }
@@ -572,6 +578,7 @@ void Engine::destroySingleComponent(Component& component) {
     m_routines.stopAllOwnedBy(component);
     component.m_dead = true;
     compactLists();
+    if (component.gameObject().transform().watched()) Transform::touchWatched();
     auto& owned = component.gameObject().m_components;
     std::erase_if(owned, [&component](const auto& candidate) { return candidate.get() == &component; });
 }
@@ -804,6 +811,7 @@ void Engine::activateScene(std::unique_ptr<Scene> scene) {
     compactLists();
     // Delayed destroys of the old scene's objects are moot now.
     std::unique_ptr<Scene> old = std::move(m_active);
+    Transform::touchWatched();
     for (auto& object : old->m_objects) {
         for (Transform* child : object->m_transform.m_children) child->m_parent = nullptr;
         object->m_transform.m_children.clear();

@@ -33,6 +33,7 @@ Component* GameObject::componentWithRole(std::uint8_t role) const {
 
 void GameObject::setActive(bool active) {
     if (m_activeSelf == active) return;
+    if (m_transform.watched()) Transform::touchWatched();
     m_activeSelf = active;
     engine().refreshActivation(*this);
 }
@@ -48,6 +49,7 @@ Component& GameObject::addComponent(std::unique_ptr<Component> component, const 
     result.m_owner = this;
     result.m_type = &type;
     m_roleMask = static_cast<std::uint8_t>(m_roleMask | result.m_roles);
+    if (m_transform.watched()) Transform::touchWatched();
     m_components.push_back(std::move(component));
     engine().attachComponent(result);
     return result;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -53,7 +54,17 @@ Decomposed decompose(const Affine2& m, bool preferMirrorOnY) {
 
 }  // namespace
 
+namespace {
+
+// Bit for bit, so that a NaN written again still counts as a change.
+bool sameBits(Vec3 a, Vec3 b) {
+    return std::memcmp(&a, &b, sizeof(Vec3)) == 0;
+}
+
+}  // namespace
+
 void Transform::setLocalPosition(Vec3 position) {
+    if (m_watchPlacement && !sameBits(position, m_localPosition)) ++s_watchStamp;
     m_localPosition = position;
     markDirty();
 }
@@ -64,6 +75,7 @@ void Transform::setLocalRotation(float degrees) {
 }
 
 void Transform::setLocalScale(Vec3 scale) {
+    if (m_watchPlacement && !sameBits(scale, m_localScale)) ++s_watchStamp;
     m_localScale = scale;
     markDirty();
 }
@@ -129,6 +141,7 @@ bool Transform::setParent(Transform* parent, bool worldPositionStays) {
     Affine2 world = localToWorld();
     float worldZ = m_worldZ;
     bool mirrorOnY = m_localScale.y < 0.0f && m_localScale.x >= 0.0f;
+    if (m_watched || (parent && parent->m_watched)) ++s_watchStamp;
     detachFromParent();
     m_parent = parent;
     if (parent) parent->m_children.push_back(this);
@@ -157,6 +170,7 @@ int Transform::siblingIndex() const {
 
 void Transform::setAsLastSibling() {
     if (!m_parent) return;
+    if (m_watched || m_parent->m_watched) ++s_watchStamp;
     auto& siblings = m_parent->m_children;
     std::erase(siblings, this);
     siblings.push_back(this);
@@ -203,6 +217,7 @@ void Transform::markDirty() {
 
 void Transform::detachFromParent() {
     if (!m_parent) return;
+    if (m_watched || m_parent->m_watched) ++s_watchStamp;
     std::erase(m_parent->m_children, this);
     m_parent = nullptr;
 }

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -40,6 +41,73 @@ template <typename Handler>
 Handler* as(const Ref<Component>& ref) {
     Component* component = ref.get();
     return component ? dynamic_cast<Handler*>(component) : nullptr;
+}
+
+// The component fields a layout reads, by the kind of component.
+enum WatchKind : int { kWatchLayout, kWatchGroup, kWatchGraphic, kWatchCanvas };
+using FieldBits = std::array<std::uint32_t, 10>;
+
+// Copies (kWrite) or compares (kCompare) the fields of `component` that the layout reads,
+// bit for bit: a NaN written again counts as unchanged, -0 against 0 as changed.
+enum class FieldPass { kWrite, kCompare };
+
+template <FieldPass kPass>
+struct FieldCursor {
+    std::uint32_t* at;
+    bool same = true;
+
+    template <typename T>
+    void operator()(const T& value) {
+        static_assert(sizeof(T) % sizeof(std::uint32_t) == 0);
+        if constexpr (kPass == FieldPass::kWrite) {
+            std::memcpy(at, &value, sizeof(T));
+        } else {
+            same = same && std::memcmp(at, &value, sizeof(T)) == 0;
+        }
+        at += sizeof(T) / sizeof(std::uint32_t);
+    }
+    void flag(bool value) { (*this)(static_cast<std::uint32_t>(value ? 1u : 0u)); }
+};
+
+template <FieldPass kPass>
+bool passFields(const Component& component, int kind, FieldBits& bits) {
+    FieldCursor<kPass> field{bits.data()};
+    switch (kind) {
+    case kWatchLayout: {
+        const auto& layout = static_cast<const RectTransform&>(component);
+        field(layout.anchorMin);
+        field(layout.anchorMax);
+        field(layout.pivot);
+        field(layout.anchoredPosition);
+        field(layout.sizeDelta);
+        break;
+    }
+    case kWatchGroup: {
+        const auto& group = static_cast<const FadingGroup&>(component);
+        field(group.alpha);
+        field.flag(group.blocksRaycasts);
+        break;
+    }
+    case kWatchGraphic: {
+        const auto& graphic = static_cast<const Graphic&>(component);
+        field.flag(graphic.raycastTarget);
+        field.flag(graphic.shownByWidget());
+        break;
+    }
+    case kWatchCanvas: {
+        const auto& canvas = static_cast<const Canvas&>(component);
+        field(canvas.sortingOrder);
+        field(canvas.referenceResolution);
+        field(canvas.matchWidthOrHeight);
+        break;
+    }
+    default: break;
+    }
+    return field.same;
+}
+
+bool sameBits(Vec2 a, Vec2 b) {
+    return std::memcmp(&a, &b, sizeof(Vec2)) == 0;
 }
 
 bool hasCanvasAbove(const GameObject& object) {
@@ -77,6 +145,12 @@ struct UiSystem::WalkFrame {
     bool blocks = true;
     bool clipped = false;
     Rect clip;
+};
+
+struct UiSystem::Watched {
+    const Component* component = nullptr;
+    int kind = kWatchLayout;
+    FieldBits bits{};
 };
 
 struct UiSystem::Walk {
@@ -118,12 +192,14 @@ void UiSystem::enrol(Canvas& canvas) {
     if (canvas.m_system == this) return;
     canvas.m_system = this;
     canvas.m_serial = m_nextCanvasSerial++;
+    m_layoutValid = false;
     m_canvases.push_back(&canvas);
 }
 
 void UiSystem::withdraw(Canvas& canvas) {
     std::erase(m_canvases, &canvas);
     canvas.m_system = nullptr;
+    m_layoutValid = false;
 }
 
 void UiSystem::enrol(Selectable& selectable) {
@@ -186,8 +262,24 @@ void UiSystem::refreshWidgets() {
     for (std::size_t i = 0; i < m_selectables.size(); ++i) m_selectables[i]->refreshVisuals();
 }
 
-void UiSystem::visit(Walk& state, GameObject& object, const WalkFrame& parent, const Canvas* root) {
-    if (!object.activeInHierarchy()) return;
+void UiSystem::watch(const Component& component, int kind) {
+    Watched& watched = m_watched.emplace_back(Watched{&component, kind, {}});
+    passFields<FieldPass::kWrite>(component, kind, watched.bits);
+}
+
+// Returns whether the object's placement can change what pointers hit: a graphic that can
+// catch pointers lies in its subtree, or the walk stopped here without looking below.
+bool UiSystem::visit(Walk& state, GameObject& object, const WalkFrame& parent, const Canvas* root) {
+    // The layout walk watches every object it looks at, also the ones it stops at: a change
+    // to any of them (or its components) calls for a new walk. Moving or scaling one only
+    // does when it matters to the hit list.
+    const bool laying = state.draw == nullptr;
+    Transform& transform = object.transform();
+    auto stop = [&] {
+        if (laying) transform.watch(true);
+        return true;
+    };
+    if (!object.activeInHierarchy()) return stop();
     WalkFrame frame = parent;
     const Canvas* canvas = root;
     if (canvas == nullptr && object.mayHaveRole(Component::kRoleCanvas)) {
@@ -199,6 +291,10 @@ void UiSystem::visit(Walk& state, GameObject& object, const WalkFrame& parent, c
         }
     }
     frame.placement = canvas && canvas->enabled() ? canvas->rootPlacement() : placeChild(object, parent.placement);
+    if (laying) {
+        if (canvas && canvas != root) watch(*canvas, kWatchCanvas);
+        if (const Component* layout = object.componentWithRole(Component::kRoleRectTransform)) watch(*layout, kWatchLayout);
+    }
 
     const RectMask* mask = nullptr;
     const bool grouped = object.mayHaveRole(Component::kRoleFadingGroup | Component::kRoleRectMask);
@@ -207,6 +303,7 @@ void UiSystem::visit(Walk& state, GameObject& object, const WalkFrame& parent, c
         if (!item->enabled()) continue;
         if (item->hasRole(Component::kRoleFadingGroup)) {
             const auto* group = static_cast<const FadingGroup*>(item);
+            if (laying) watch(*group, kWatchGroup);
             frame.alpha *= std::isfinite(group->alpha) ? std::clamp(group->alpha, 0.0f, 1.0f) : 1.0f;
             frame.blocks = frame.blocks && group->blocksRaycasts;
         } else if (item->hasRole(Component::kRoleRectMask)) {
@@ -214,23 +311,26 @@ void UiSystem::visit(Walk& state, GameObject& object, const WalkFrame& parent, c
         }
     }
     // A hidden subtree is neither drawn nor hit.
-    if (frame.alpha <= 0.0f) return;
+    if (frame.alpha <= 0.0f) return stop();
     if (mask) {
         Rect own = frame.placement.screenRect();
         frame.clip = frame.clipped ? intersectRects(frame.clip, own) : own;
         frame.clipped = true;
     }
-    if (frame.clipped && (frame.clip.width <= 0.0f || frame.clip.height <= 0.0f)) return;
+    if (frame.clipped && (frame.clip.width <= 0.0f || frame.clip.height <= 0.0f)) return stop();
 
     if (state.draw && mask) state.draw->painter->setClip(frame.clip);
     // A nested canvas draws its texts at its own scale.
     const float outerScale = state.draw ? state.draw->canvasScale : 1.0f;
     if (state.draw && canvas && canvas->enabled()) state.draw->canvasScale = frame.placement.scale.x;
     const bool drawable = object.mayHaveRole(Component::kRoleGraphic);
+    bool hittable = false;
     for (std::size_t i = 0; drawable && i < object.components().size(); ++i) {
         Component* item = object.components()[i].get();
         if (!item->hasRole(Component::kRoleGraphic)) continue;
         auto* graphic = static_cast<Graphic*>(item);
+        if (laying) watch(*graphic, kWatchGraphic);
+        hittable = hittable || graphic->raycastTarget;
         if (!graphic->enabled() || !graphic->shownByWidget()) continue;
         if (state.draw) {
             graphic->draw(*state.draw, frame.placement, frame.alpha);
@@ -238,7 +338,10 @@ void UiSystem::visit(Walk& state, GameObject& object, const WalkFrame& parent, c
             m_hits.push_back({graphic, frame.placement.screenRect(), frame.clip, frame.clipped});
         }
     }
-    for (Transform* child : object.transform().children()) visit(state, child->gameObject(), frame, nullptr);
+    for (Transform* child : transform.children()) {
+        hittable = visit(state, child->gameObject(), frame, nullptr) || hittable;
+    }
+    if (laying) transform.watch(hittable);
     if (state.draw) state.draw->canvasScale = outerScale;
     if (state.draw && mask) {
         if (parent.clipped) {
@@ -247,18 +350,56 @@ void UiSystem::visit(Walk& state, GameObject& object, const WalkFrame& parent, c
             state.draw->painter->clearClip();
         }
     }
+    return hittable;
+}
+
+bool UiSystem::layoutInputsChanged() {
+    if (!m_layoutValid || Transform::watchStamp() != m_layoutStamp) return true;
+    if (!sameBits(uiScreenSize(*m_engine), m_layoutScreen)) return true;
+    // Root-ness also follows what is above a canvas (activation, a canvas higher up).
+    std::size_t roots = 0;
+    for (const Canvas* canvas : m_canvases) {
+        if (!isRootCanvas(*canvas)) continue;
+        if (roots >= m_layoutRoots.size() || m_layoutRoots[roots] != canvas) return true;
+        ++roots;
+    }
+    if (roots != m_layoutRoots.size()) return true;
+    // No watched object changed, so every component watched is still alive. They lie all
+    // over the heap: asking for the lines of one a few places ahead overlaps the loads.
+    constexpr std::size_t kAhead = 6;
+    for (std::size_t i = 0; i < m_watched.size(); ++i) {
+        if (i + kAhead < m_watched.size()) {
+            const auto* ahead = reinterpret_cast<const char*>(m_watched[i + kAhead].component);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
+        Watched& watched = m_watched[i];
+        if (!passFields<FieldPass::kCompare>(*watched.component, watched.kind, watched.bits)) return true;
+    }
+    return false;
 }
 
 void UiSystem::layout() {
     refreshWidgets();
     sortCanvases();
+    if (!layoutInputsChanged()) return;
+    ++m_layoutWalks;
     m_hits.clear();
+    m_watched.clear();
+    m_layoutRoots.clear();
     Walk state;
     for (std::size_t i = 0; i < m_canvases.size(); ++i) {
         Canvas* canvas = m_canvases[i];
         if (!isRootCanvas(*canvas)) continue;
+        m_layoutRoots.push_back(canvas);
+        watch(*canvas, kWatchCanvas);
+        // What lies above a canvas holds hover handlers too.
+        for (GameObject* up = canvas->gameObject().parent(); up; up = up->parent()) up->transform().watch(false);
         visit(state, canvas->gameObject(), WalkFrame{}, canvas);
     }
+    m_layoutScreen = uiScreenSize(*m_engine);
+    m_layoutStamp = Transform::watchStamp();
+    m_layoutValid = true;
 }
 
 void UiSystem::draw(Painter& painter) {
@@ -306,9 +447,11 @@ Graphic* UiSystem::raycast(Vec2 screen) const {
 void UiSystem::afterUpdate(Engine&) {
     attachOverlay();
     layout();
+    m_widgetInput = false;
     processPointers();
     if (m_settings.keyboardNavigation) processNavigation();
-    refreshWidgets();
+    // layout() has just refreshed them; only pointer or key handling can have changed a state.
+    if (m_widgetInput) refreshWidgets();
 }
 
 void UiSystem::render(Engine&) {
@@ -349,12 +492,21 @@ void UiSystem::processPointers() {
     const bool pressed = input.mouseButtonDown(MouseButton::Left);
     const bool held = input.mouseButton(MouseButton::Left);
     const bool released = input.mouseButtonUp(MouseButton::Left);
-    hover(mouse, hitObject(position));
+    // The same hit list and the same mouse position hover the same handlers: nothing to send.
+    if (!m_hoverValid || m_hoverWalk != m_layoutWalks || !sameBits(position, m_hoverPosition)) {
+        m_widgetInput = true;
+        hover(mouse, hitObject(position));
+        m_hoverValid = true;
+        m_hoverWalk = m_layoutWalks;
+        m_hoverPosition = position;
+    }
+    if (pressed || mouse.down || !input.touches().empty() || m_pointers.size() > 1) m_widgetInput = true;
     if (pressed && !mouse.down) pointerDown(mouse);
     if (mouse.down && (mouse.delta.x != 0.0f || mouse.delta.y != 0.0f)) pointerMove(mouse);
     if (mouse.down && (released || !held)) pointerUp(mouse);
 
     if (Vec2 wheel = input.mouseWheel(); wheel.x != 0.0f || wheel.y != 0.0f) {
+        m_widgetInput = true;
         if (Component* target = findHandler<ScrollHandler>(hitObject(position))) {
             PointerEvent event = eventFor(mouse);
             event.scrollDelta = wheel;
@@ -548,11 +700,14 @@ void UiSystem::processNavigation() {
     if (input.keyDown(Key::DownArrow) || input.gamepadButtonDown(GamepadButton::DPadDown)) direction = {0.0f, -1.0f};
     const bool submit = input.keyDown(Key::Enter) || input.keyDown(Key::KeypadEnter) || input.keyDown(Key::Space) ||
                         input.gamepadButtonDown(GamepadButton::South);
+    const bool moving = direction.x != 0.0f || direction.y != 0.0f;
+    if (!moving && !submit) return;
+    m_widgetInput = true;
 
     Selectable* current = m_selected.get();
     Vec2 ignored;
     if (current && !navigable(*current, ignored)) current = nullptr;
-    if (direction.x != 0.0f || direction.y != 0.0f) {
+    if (moving) {
         if (!current) {
             current = findInDirection(nullptr, direction);
             m_selected = current;

@@ -79,6 +79,22 @@ public:
     /// objects when nothing has moved.
     static std::uint64_t changeStamp() { return s_changeStamp; }
 
+    /// Marks this transform as read by a cache built over the hierarchy (the UI layout). From
+    /// then on every change of its place in the tree (parent, sibling order, a child coming or
+    /// going), of its object's activation and of its object's components (added, removed,
+    /// enabled, destroyed) grows watchStamp(); with `placement` also every change of its local
+    /// position or scale (not rotation). Marks are only ever added.
+    void watch(bool placement) {
+        m_watched = true;
+        m_watchPlacement = m_watchPlacement || placement;
+    }
+    bool watched() const { return m_watched; }
+    /// Grows with every change to a watched transform or its object (main thread only). A
+    /// cache compares it with the value it was built at; equal means no watched node changed.
+    static std::uint64_t watchStamp() { return s_watchStamp; }
+    /// Counts a change that a watching cache must see (used by objects and components).
+    static void touchWatched() { ++s_watchStamp; }
+
 private:
     friend class Engine;
     friend class GameObject;
@@ -95,7 +111,10 @@ private:
     mutable float m_worldZ = 0.0f;
     mutable bool m_worldDirty = true;
     bool m_hasChanged = true;
+    bool m_watched = false;
+    bool m_watchPlacement = false;
     inline static std::uint64_t s_changeStamp = 0;
+    inline static std::uint64_t s_watchStamp = 0;
 };
 
 }  // namespace engine

@@ -71,8 +71,12 @@ public:
     Graphic* raycast(Vec2 screen) const;
     /// True when a pointer at `screen` would land on UI.
     bool isPointerOverUi(Vec2 screen) const { return raycast(screen) != nullptr; }
-    /// Lays the canvases out and collects the hit list now.
+    /// Lays the canvases out and collects the hit list now. When nothing the layout reads
+    /// changed since the last one (objects, components, their fields, the screen), the last
+    /// hit list is kept as it is.
     void layout();
+    /// How many times layout() walked the canvases rather than keeping the last hit list.
+    std::uint64_t layoutWalks() const { return m_layoutWalks; }
 
     // --- focus --------------------------------------------------------------------------
     Selectable* selected() const;
@@ -108,12 +112,15 @@ private:
     struct Pointer;
     struct Walk;
     struct WalkFrame;
+    struct Watched;
 
     void attachOverlay();
     void sortCanvases();
     void refreshWidgets();
-    void visit(Walk& state, GameObject& object, const WalkFrame& parent, const Canvas* root);
+    bool visit(Walk& state, GameObject& object, const WalkFrame& parent, const Canvas* root);
     bool isRootCanvas(const Canvas& canvas) const;
+    void watch(const Component& component, int kind);
+    bool layoutInputsChanged();
     GameObject* hitObject(Vec2 screen) const;
     bool navigable(const Selectable& selectable, Vec2& center) const;
     void processPointers();
@@ -137,6 +144,19 @@ private:
     std::vector<Canvas*> m_canvases;
     std::vector<Selectable*> m_selectables;
     std::vector<Hit> m_hits;  // in drawing order, top-most last
+    // What the last layout read besides the watched transforms: the root canvases in order,
+    // the screen, and the fields of the components it used.
+    std::vector<Watched> m_watched;
+    std::vector<const Canvas*> m_layoutRoots;
+    Vec2 m_layoutScreen;
+    std::uint64_t m_layoutStamp = 0;
+    bool m_layoutValid = false;
+    std::uint64_t m_layoutWalks = 0;
+    // The mouse hover as last worked out; kept while the layout and the mouse stay put.
+    bool m_hoverValid = false;
+    std::uint64_t m_hoverWalk = 0;
+    Vec2 m_hoverPosition;
+    bool m_widgetInput = false;  // this frame's pointers or keys reached the widgets
     std::vector<Pointer> m_pointers;
     std::vector<Ref<Component>> m_hovered;   // hover handlers the mouse is over
     std::vector<Ref<Component>> m_hoverScratch;
