@@ -18,7 +18,7 @@
 //                      target 0), mallocs_per_frame (every malloc, Box2D's and SDL's too) and
 //                      allocating_frames_per_min; with and without the ad banner refresh.
 #include "allocation_counter.hpp"
-#include "headless_game.hpp"
+#include "level_harness.hpp"
 
 #include "engine/core/log.hpp"
 #include "game/characters/character_controller.hpp"
@@ -39,188 +39,16 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::HeadlessLevel;
+using bench::quiet;
+using bench::RawCopy;
+using bench::seconds;
+using bench::VelocityRecorder;
 
 constexpr const char* kLevel = "Forest1";
 
-double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-const engine::Resources& assets() {
-    static const engine::Resources resources = [] {
-        std::optional<std::filesystem::path> root = game::testing::bakedAssets();
-        if (!root) throw std::runtime_error("no baked assets (build the emberfrost target)");
-        return engine::Resources(*root);
-    }();
-    return resources;
-}
-
-// Records, before every physics step, the velocity of each moving body the level started
-// with (by its place in the starting body list), so the raw copy can be driven the same way.
-// Added before the physics world, so its fixedStep runs after the FixedUpdate calls and
-// before the world steps.
-class VelocityRecorder final : public engine::EngineSystem {
-public:
-    struct Velocity {
-        std::size_t body;
-        b2Vec2 velocity;
-    };
-
-    void begin(b2World& world) {
-        m_index.clear();
-        steps.clear();
-        for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
-            if (body->GetType() != b2_staticBody) m_index.emplace(body, m_index.size());
-        }
-        m_recording = true;
-    }
-    void fixedStep(engine::Engine& engine) override {
-        if (!m_recording) return;
-        b2World& world = engine::PhysicsWorld::of(engine).nativeWorld();
-        std::vector<Velocity>& step = steps.emplace_back();
-        for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
-            auto found = m_index.find(body);
-            if (found != m_index.end()) step.push_back({found->second, body->GetLinearVelocity()});
-        }
-    }
-    void end() { m_recording = false; }
-
-    std::vector<std::vector<Velocity>> steps;
-
-private:
-    std::unordered_map<const b2Body*, std::size_t> m_index;
-    bool m_recording = false;
-};
-
-// Box2D's own time in the game's steps, from the world's profile; added right after the
-// physics world, so its fixedStep runs when the world has just stepped.
-class Box2dTime final : public engine::EngineSystem {
-public:
-    void fixedStep(engine::Engine& engine) override {
-        milliseconds += engine::PhysicsWorld::of(engine).nativeWorld().GetProfile().step;
-    }
-    double milliseconds = 0.0;
-};
-
-// A level of the headless game, with Box2D's time measured and optionally the velocity
-// recorder ahead of the physics world.
-class HeadlessLevel {
-public:
-    explicit HeadlessLevel(VelocityRecorder** recorder = nullptr)
-        : m_game(
-              assets(),
-              [recorder](engine::Engine& engine) {
-                  if (recorder) *recorder = &engine.addSystem<VelocityRecorder>();
-              },
-              [this](engine::Engine& engine) { m_box2d = &engine.addSystem<Box2dTime>(); }) {
-        if (!m_game.error().empty()) throw std::runtime_error(m_game.error());
-    }
-
-    /// Starts the level and runs its first frame.
-    void start(const std::string& level) {
-        if (!m_game.start(level)) throw std::runtime_error("cannot load " + level);
-        m_game.frame();
-        // A frame without a physics step leaves new colliders waiting for the next one; the
-        // world is complete from here on (for the raw copy).
-        engine::PhysicsWorld::of(engine()).syncTransforms();
-    }
-
-    void frame() { m_game.frame(); }
-
-    /// Plays the level's solution from now; the number of frames it took, or -1 without a win.
-    int solve(int maxFrames) {
-        std::string error;
-        std::string relative = std::string("levels/") + kLevel + ".solution";
-        std::optional<std::string> text = assets().readText(relative, error);
-        std::optional<game::SolutionScript> script = text ? game::SolutionScript::parse(*text, relative, error) : std::nullopt;
-        if (!script) throw std::runtime_error(error);
-        game::LevelSolverWorld world(engine());
-        game::SolutionRunner runner(std::move(*script), world, joystick());
-        engine::Input& input = engine::Input::of(engine());
-        for (int frames = 0; frames < maxFrames; ++frames) {
-            input.beginFrame();
-            world.frame();
-            if (runner.update() != game::SolutionRunner::Status::Running) {
-                return runner.status() == game::SolutionRunner::Status::Won ? frames : -1;
-            }
-            engine().step();
-        }
-        return -1;
-    }
-
-    engine::Engine& engine() { return m_game.engine(); }
-    packages::VirtualJoystick& joystick() { return m_game.joystick(); }
-    game::AdsManager& ads() { return m_game.ads(); }
-    double box2dMilliseconds() const { return m_box2d->milliseconds; }
-
-private:
-    Box2dTime* m_box2d = nullptr;
-    game::testing::HeadlessGame m_game;
-};
-
-// --- the physics ceiling: a raw copy of the level's world -----------------------------------
-
-class RawCopy final : public b2ContactListener {
-public:
-    explicit RawCopy(b2World& source) : world(source.GetGravity()) {
-        world.SetContactListener(this);
-        for (b2Body* body = source.GetBodyList(); body; body = body->GetNext()) {
-            b2BodyDef def;
-            def.type = body->GetType();
-            def.position = body->GetPosition();
-            def.angle = body->GetAngle();
-            def.linearVelocity = body->GetLinearVelocity();
-            def.angularVelocity = body->GetAngularVelocity();
-            def.linearDamping = body->GetLinearDamping();
-            def.angularDamping = body->GetAngularDamping();
-            def.allowSleep = body->IsSleepingAllowed();
-            def.awake = body->IsAwake();
-            def.fixedRotation = body->IsFixedRotation();
-            def.bullet = body->IsBullet();
-            def.enabled = body->IsEnabled();
-            def.gravityScale = body->GetGravityScale();
-            b2Body* copy = world.CreateBody(&def);
-            for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
-                b2FixtureDef fixtureDef;
-                fixtureDef.shape = fixture->GetShape();
-                fixtureDef.friction = fixture->GetFriction();
-                fixtureDef.restitution = fixture->GetRestitution();
-                fixtureDef.restitutionThreshold = fixture->GetRestitutionThreshold();
-                fixtureDef.density = fixture->GetDensity();
-                fixtureDef.isSensor = fixture->IsSensor();
-                fixtureDef.filter = fixture->GetFilterData();
-                copy->CreateFixture(&fixtureDef);
-            }
-            // Fixtures set their own mass; keep the source's (a body may override it).
-            b2MassData mass;
-            body->GetMassData(&mass);
-            if (def.type == b2_dynamicBody) copy->SetMassData(&mass);
-            if (def.type != b2_staticBody) moving.push_back(copy);
-        }
-    }
-
-    /// Steps once, first giving the moving bodies the velocities the game gave them.
-    void step(const std::vector<VelocityRecorder::Velocity>& velocities) {
-        for (const VelocityRecorder::Velocity& v : velocities) moving[v.body]->SetLinearVelocity(v.velocity);
-        world.Step(engine::Time::kFixedDeltaTime, 8, 3);
-        box2dMilliseconds += world.GetProfile().step;
-        // A game needs its touching pairs every step ("stay"); walk them as a raw game would.
-        for (b2Contact* contact = world.GetContactList(); contact; contact = contact->GetNext()) {
-            if (contact->IsTouching()) ++contacts;
-        }
-    }
-
-    void BeginContact(b2Contact*) override { ++contacts; }
-    void EndContact(b2Contact*) override { ++contacts; }
-
-    b2World world;
-    std::vector<b2Body*> moving;
-    long long contacts = 0;
-    double box2dMilliseconds = 0.0;
-};
-
 // --- benchmarks -------------------------------------------------------------------------
-
-void quiet() { engine::log::setConsoleLevel(engine::LogLevel::Error); }
 
 void Forest1Solve(benchmark::State& state) {
     quiet();

@@ -181,6 +181,7 @@ public:
 
     engine::Engine& engine() { return m_game.engine(); }
     game::AdsManager& ads() { return m_game.ads(); }
+    packages::VirtualJoystick& joystick() { return m_game.joystick(); }
     /// The engine's physics steps so far, and Box2D's share of them.
     double physicsStepSeconds() const { return m_end->stepSeconds; }
     double box2dMilliseconds() const { return m_end->box2dMilliseconds; }
