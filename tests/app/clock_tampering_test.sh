@@ -4,19 +4,7 @@
 # claim, no gold is paid and the saved claim stays as it was; the next real day pays again
 # (checked by the game tests on a virtual clock).
 # Usage: clock_tampering_test.sh path/to/emberfrost
-set -uo pipefail
-exe="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-value() { sqlite3 "$1/progress.db" "SELECT value FROM entries WHERE key = '$2'"; }
-seed() {  # seed DIR KEY TYPE VALUE: type 1 int, 2 float, 3 text
-  local literal="$4"
-  [ "$3" = 3 ] && literal="'$4'"
-  sqlite3 "$1/progress.db" "INSERT OR REPLACE INTO entries(key, type, value) VALUES('$2', $3, $literal)"
-}
+source "$(dirname "$0")/lib.sh" "$@"
 
 # A first run makes the save; then its sign-in claim is moved to tomorrow.
 "$exe" --headless --scene Home --frames 10 --data-dir "$work/save" 2>"$work/make.log" || fail "the first run exited $?"
@@ -46,8 +34,4 @@ grep -q "^no win: line 4 (click Claim): timed out" <<<"$output" || fail "a claim
 [ "$(value "$work/save" dayGetAwardTimesDay)" = "$tomorrow" ] || fail "the claim date moved to '$(value "$work/save" dayGetAwardTimesDay)'"
 grep -E '^\[error\]' "$work/claim.log" && fail "the run logged errors"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "clock tampering: all checks passed"
+finish "clock tampering"

@@ -10,7 +10,7 @@
 namespace game {
 namespace {
 
-// True when every place in `pattern` is a plain "{}" or "{0}": a format spec in a translated
+// True when every place in `pattern` is a plain "{}" or "{0}": a format specifier in a translated
 // text ("{0:999999999}") could ask for a padding of any size.
 bool plainPlaces(std::string_view pattern) {
     for (std::size_t i = 0; i < pattern.size(); ++i) {
